@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app_export.h"
+
+#include <QString>
+#include <QStringList>
+#include <QCoroTask>
+#include <optional>
+
+// The preferences facade: session keys and the current book, over QSettings, with
+// `token` kept in the system's protected store (memory only when none is reachable).
+namespace constant {
+
+APP_EXPORT std::optional<QString> getData(const QString &key);
+APP_EXPORT std::optional<int> getIntData(const QString &key);
+// True when the store accepted the value.
+APP_EXPORT bool saveData(const QString &key, const QString &value);
+APP_EXPORT void saveIntData(const QString &key, int value);
+// An empty list clears every key; otherwise removes each listed key in order.
+APP_EXPORT void clearData(const QStringList &keys = {});
+
+// "راوا نیک" for fa and ps, else "Ravanik"; fixed at its first use.
+APP_EXPORT QString appTitle();
+
+// Reads the token from the protected store once at start-up. When the store cannot
+// be reached the token is kept in memory for this run only.
+APP_EXPORT QCoro::Task<void> loadProtected();
+// Completes when every protected-store write started so far is done.
+APP_EXPORT QCoro::Task<void> flushProtected();
+APP_EXPORT bool protectedStoreAvailable();
+
+// Test support: forget the computed title and the in-memory token state.
+APP_EXPORT void resetForTests();
+
+} // namespace constant

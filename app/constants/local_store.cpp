@@ -1,0 +1,67 @@
+#include "constants/local_store.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QSaveFile>
+#include <QStandardPaths>
+
+LocalStore &LocalStore::instance()
+{
+    static LocalStore store;
+    return store;
+}
+
+void LocalStore::open(const QString &dir)
+{
+    const QString folder = dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : dir;
+    QDir().mkpath(folder);
+    m_path = QDir(folder).filePath(QStringLiteral("local_store.json"));
+    m_data = {};
+    QFile f(m_path);
+    if (!f.exists())
+        return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        qWarning("local store: cannot read its file; starting empty");
+        return;
+    }
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
+    if (err.error != QJsonParseError::NoError || !doc.isObject()) {
+        qWarning("local store: its file is damaged; starting empty");
+        return;
+    }
+    m_data = doc.object();
+}
+
+bool LocalStore::flush()
+{
+    if (m_path.isEmpty())
+        return false;
+    QSaveFile f(m_path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    f.write(QJsonDocument(m_data).toJson(QJsonDocument::Compact));
+    return f.commit();
+}
+
+bool LocalStore::write(const QString &key, const QJsonValue &value)
+{
+    m_data.insert(key, value);
+    return flush();
+}
+
+bool LocalStore::remove(const QString &key)
+{
+    if (!m_data.contains(key))
+        return true;
+    m_data.remove(key);
+    return flush();
+}
+
+bool LocalStore::erase()
+{
+    m_data = {};
+    return flush();
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "app_export.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QtQml/qqmlregistration.h>
+
+// Base of every feature controller: a lifecycle, a loading flag and an update signal
+// that the screens bound to it rebuild on.
+class APP_EXPORT ControllerBase : public QObject
+{
+    Q_OBJECT
+    QML_ANONYMOUS
+    /// True while the controller's current operation is under way.
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+
+public:
+    explicit ControllerBase(QObject *parent = nullptr);
+
+    virtual void onInit() {}
+    virtual void onClose() {}
+
+    bool loading() const { return m_loading; }
+    void setLoading(bool loading);
+
+signals:
+    void loadingChanged();
+    // Emitted whenever state shown on screen changed.
+    void updated();
+
+private:
+    bool m_loading = false;
+};
+
+// Clears a controller's loading flag when the scope ends, on every path.
+class LoadingScope
+{
+public:
+    explicit LoadingScope(ControllerBase *c) : m_c(c) { if (m_c) m_c->setLoading(true); }
+    ~LoadingScope() { if (m_c) m_c->setLoading(false); }
+    LoadingScope(const LoadingScope &) = delete;
+    LoadingScope &operator=(const LoadingScope &) = delete;
+
+private:
+    QPointer<ControllerBase> m_c;
+};

@@ -1,0 +1,47 @@
+#include "core/controller_view.h"
+
+#include "core/controller_base.h"
+#include "core/controller_registry.h"
+
+ControllerView::ControllerView(QObject *parent) : QObject(parent) {}
+
+ControllerView::~ControllerView()
+{
+    if (m_creator && m_controller)
+        ControllerRegistry::instance().dropIfCurrent(m_type, m_controller);
+}
+
+void ControllerView::setType(const QString &type)
+{
+    if (type == m_type)
+        return;
+    m_type = type;
+    emit typeChanged();
+    if (m_complete)
+        resolve();
+}
+
+QObject *ControllerView::controller() const
+{
+    return m_controller;
+}
+
+void ControllerView::componentComplete()
+{
+    m_complete = true;
+    resolve();
+}
+
+void ControllerView::resolve()
+{
+    if (m_controller)
+        disconnect(m_controller, nullptr, this, nullptr);
+    bool created = false;
+    // The creator is tracked here (our destructor), not through the registry's
+    // destroyed() hook, so the drop happens while this view still knows its type.
+    m_controller = ControllerRegistry::instance().lookup(m_type, nullptr, &created);
+    m_creator = created;
+    if (m_controller)
+        connect(m_controller, &ControllerBase::updated, this, &ControllerView::updated);
+    emit controllerChanged();
+}

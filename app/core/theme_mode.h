@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app_export.h"
+#include "theme/app_theme.h"
+
+#include <QObject>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Light, dark or following the desktop; the choice is kept in the preferences
+// store under "theme_mode".
+class APP_EXPORT ThemeMode : public QObject
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    /// "light", "dark" or "system".
+    Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY changed)
+    /// Whether the dark theme is in use now.
+    Q_PROPERTY(bool dark READ dark NOTIFY changed)
+    /// The theme in use now.
+    Q_PROPERTY(ThemeData theme READ theme NOTIFY changed)
+
+public:
+    static ThemeMode &instance();
+    static ThemeMode *create(QQmlEngine *, QJSEngine *);
+
+    // The saved mode, none when nothing (or nothing readable) is saved.
+    static std::optional<QString> savedMode();
+    // Starts with the saved mode, or following the desktop when none.
+    void start(const std::optional<QString> &saved);
+
+    QString mode() const { return m_mode; }
+    void setMode(const QString &mode);
+    bool dark() const;
+    ThemeData theme() const { return dark() ? AppTheme::darkTheme() : AppTheme::lightTheme(); }
+
+    // The desktop's colour scheme from the settings portal: true dark, false light,
+    // none when the desktop says nothing.
+    static std::optional<bool> desktopPrefersDark();
+    void setSystemDarkForTests(std::optional<bool> dark);
+
+signals:
+    void changed();
+
+private:
+    QString m_mode = QStringLiteral("system");
+    std::optional<bool> m_systemDark;
+    bool m_systemKnown = false;
+};

@@ -1,0 +1,171 @@
+#include "main/app_main.h"
+
+#include "constants/constant.h"
+#include "constants/local_store.h"
+#include "core/controller_registry.h"
+#include "core/theme_mode.h"
+#include "core/translator.h"
+#include "main/init_controllers.h"
+#include "platform/window_control.h"
+#include "services/cache_service.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <exception>
+
+namespace {
+
+QPointer<QQmlApplicationEngine> &theEngine()
+{
+    static QPointer<QQmlApplicationEngine> e;
+    return e;
+}
+
+// Fixes the window at 410 x 770, centred under the cursor, titled and focused.
+QCoro::Task<void> setUpWindow()
+{
+    try {
+        WindowControl &w = WindowControl::instance();
+        co_await w.waitUntilReadyToShow();
+        if (w.isFullScreen())
+            w.setFullScreen(false);
+        if (w.isMaximized())
+            w.unmaximize();
+        if (w.isMinimized())
+            w.restore();
+        const QSize size(410, 770);
+        w.setSize(size);
+        w.center();
+        w.setMinimumSize(size);
+        w.setMaximumSize(size);
+        w.setTitle(QStringLiteral("Ravanik | راوانیک"));
+        w.show();
+        w.focus();
+    } catch (const std::exception &e) {
+        qWarning("window set-up failed: %s", e.what());
+    }
+}
+
+} // namespace
+
+namespace app_main {
+
+void setIdentity()
+{
+    QCoreApplication::setOrganizationName(QStringLiteral("Ravanik"));
+    QCoreApplication::setApplicationName(QStringLiteral("Ravanik"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(RAVANIK_VERSION));
+}
+
+void loadFonts()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (const char *f : {":/Ravanik/assets/fonts/Vazirmatn-Regular.ttf", ":/Ravanik/assets/fonts/Vazirmatn-Bold.ttf",
+                          ":/Ravanik/assets/fonts/MaterialIcons-Regular.ttf"}) {
+        if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0)
+            qWarning("font %s could not be loaded", f);
+    }
+    QFont font(QStringLiteral("Vazirmatn"));
+    QGuiApplication::setFont(font);
+}
+
+QQmlApplicationEngine *createEngine()
+{
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    loadFonts();
+    auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
+    engine->addImportPath(QStringLiteral("qrc:/"));
+    Translator::instance().setEngine(engine);
+    return engine;
+}
+
+QQmlApplicationEngine *engine()
+{
+    return theEngine();
+}
+
+QQuickWindow *rootWindow()
+{
+    if (!theEngine() || theEngine()->rootObjects().isEmpty())
+        return nullptr;
+    return qobject_cast<QQuickWindow *>(theEngine()->rootObjects().first());
+}
+
+QCoro::Task<bool> main()
+{
+    try {
+        // 1. The toolkit's bindings.
+        setIdentity();
+        QQmlApplicationEngine *engine = createEngine();
+        theEngine() = engine;
+        // 2. Languages, with the saved choice restored ("fa" when none).
+        Translator::instance().restore();
+        // 3. The local store.
+        LocalStore::instance().open();
+        // 4. The box store with its box "cache".
+        if (!CacheService::open())
+            throw std::runtime_error("the cache box cannot be opened");
+        // 5. Window control.
+        co_await WindowControl::instance().ensureInitialized();
+        // 6. Window set-up, not waited for.
+        setUpWindow();
+        // The token comes from the protected store before any request needs it.
+        co_await constant::loadProtected();
+        // 7. Session flags.
+        const bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
+        const bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
+        // 8. Controllers.
+        co_await _initControllers(isContactLogin);
+        // 9. The saved theme mode.
+        ThemeMode::instance().start(ThemeMode::savedMode());
+        // 10. The interface.
+        engine->setInitialProperties({{QStringLiteral("isLogin"), isLogin},
+                                      {QStringLiteral("isContactLogin"), isContactLogin}});
+        engine->load(QUrl(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml")));
+        QQuickWindow *window = rootWindow();
+        if (!window)
+            throw std::runtime_error("the main screen could not be built");
+        if (auto *desktop = qobject_cast<DesktopWindowControl *>(&WindowControl::instance()))
+            desktop->attach(window);
+        co_return true;
+    } catch (const std::exception &e) {
+        qCritical("start-up stopped: %s", e.what());
+    } catch (...) {
+        qCritical("start-up stopped");
+    }
+    co_return false;
+}
+
+QCoro::Task<void> _initControllers(bool isContactLogin)
+{
+    co_await registerControllers(isContactLogin);
+}
+
+} // namespace app_main
+
+extern "C" int ravanik_main(int, char **)
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
+        qCritical("ravanik_main needs a running QApplication");
+        return 1;
+    }
+    app_main::main().then([](bool ok) {
+        if (!ok)
+            QCoreApplication::exit(1);
+    });
+    return 0;
+}
+
+extern "C" void *ravanik_root_window()
+{
+    return app_main::rootWindow();
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Ravanik
+
+// The application root: theme, language direction, the route stack and the alert bar.
+ApplicationWindow {
+    id: root
+    property bool isLogin: false
+    property bool isContactLogin: false
+    readonly property var theme: ThemeMode.theme
+
+    visible: false
+    width: 410
+    height: 770
+    title: "Ravanik | راوانیک"
+    color: theme.scaffold
+    font.family: "Vazirmatn"
+    // Popups take their direction from the window's locale.
+    locale: Qt.locale(Language.rtl ? "fa_IR" : "en_US")
+
+    Material.theme: theme.dark ? Material.Dark : Material.Light
+    Material.primary: theme.primary
+    Material.accent: theme.primary
+    Material.background: theme.scaffold
+
+    UpgradeWidget {
+        id: home
+        anchors.fill: parent
+        isLogin: root.isLogin
+        isContactLogin: root.isContactLogin
+        LayoutMirroring.enabled: Language.rtl
+        LayoutMirroring.childrenInherit: true
+    }
+
+    AlertBar {
+        parent: Overlay.overlay
+        z: 1000
+        LayoutMirroring.enabled: Language.rtl
+        LayoutMirroring.childrenInherit: true
+    }
+}

@@ -1,0 +1,75 @@
+import QtQuick
+import QtQuick.Controls
+import Ravanik
+
+// Chooses the first screen once, hosts the route stack, and lays the update prompt over it.
+Item {
+    id: upgrade
+    property bool isLogin: false
+    property bool isContactLogin: false
+    readonly property alias stack: stack
+    property var dialogs: ({})
+    property var pageRoutes: []
+
+    function firstScreen() {
+        return FirstScreen.choose(isLogin, isContactLogin)
+    }
+
+    StackView {
+        id: stack
+        anchors.fill: parent
+        focus: true
+    }
+
+    Connections {
+        target: Navigator
+        function onPushRequested(routeId, url, props) {
+            stack.push(url, props)
+            upgrade.pageRoutes.push(routeId)
+            if (stack.currentItem)
+                stack.currentItem.StackView.onRemoved.connect(function() { Navigator.closeRoute(routeId) })
+        }
+        function onReplaceAllRequested(routeId, url, props) {
+            stack.clear(StackView.Immediate)
+            stack.push(url, props, StackView.Immediate)
+            upgrade.pageRoutes = [routeId]
+            if (stack.currentItem)
+                stack.currentItem.StackView.onRemoved.connect(function() { Navigator.closeRoute(routeId) })
+        }
+        function onDialogRequested(routeId, url, props) {
+            const component = Qt.createComponent(url)
+            if (component.status !== Component.Ready) {
+                console.warn("dialog cannot be made:", url, component.errorString())
+                Navigator.closeRoute(routeId)
+                return
+            }
+            const dialog = component.createObject(Overlay.overlay, props)
+            upgrade.dialogs[routeId] = dialog
+            dialog.closed.connect(function() {
+                delete upgrade.dialogs[routeId]
+                Navigator.closeRoute(routeId)
+                dialog.destroy()
+            })
+            dialog.open()
+        }
+        function onCloseRequested(routeId) {
+            const dialog = upgrade.dialogs[routeId]
+            if (dialog) {
+                delete upgrade.dialogs[routeId]
+                dialog.close()
+                return
+            }
+            const at = upgrade.pageRoutes.indexOf(routeId)
+            if (at < 0)
+                return
+            if (at === upgrade.pageRoutes.length - 1 && stack.depth > 1) {
+                upgrade.pageRoutes.pop()
+                stack.pop()
+            }
+        }
+    }
+
+    UpdateDialog {}
+
+    Component.onCompleted: Navigator.replaceAll(firstScreen())
+}

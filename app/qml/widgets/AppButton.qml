@@ -1,0 +1,72 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Ravanik
+
+// A full-width button with a busy state; while busy a press starts nothing.
+AbstractButton {
+    id: button
+    property var onPressedAction: null
+    property bool isLoading: false
+    property color color: "#427AB5"
+    property real buttonHeight: 55
+    property real elevation: 2
+    property string icon: ""
+    signal activated()
+
+    implicitWidth: parent ? parent.width : 200
+    implicitHeight: buttonHeight
+    readonly property bool idle: onPressedAction === null && !isLoading
+    enabled: true
+    hoverEnabled: true
+    Accessible.name: text
+
+    onClicked: {
+        if (isLoading || onPressedAction === null)
+            return
+        activated()
+        if (typeof onPressedAction === "function")
+            onPressedAction()
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: button.idle ? Qt.rgba(0.5, 0.5, 0.5, 0.35) : (button.down ? Qt.darker(button.color, 1.15) : button.color)
+        border.width: 0
+        layer.enabled: button.elevation > 0 && !button.idle
+    }
+
+    contentItem: Item {
+        implicitWidth: content.implicitWidth
+        implicitHeight: content.implicitHeight
+        Row {
+            id: content
+            anchors.centerIn: parent
+            spacing: 8
+            visible: !button.isLoading
+            Icon {
+                visible: button.icon !== ""
+                name: button.icon
+                color: "white"
+                size: 22
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                text: button.text
+                color: button.idle ? Qt.rgba(1, 1, 1, 0.6) : "white"
+                font.pixelSize: 17
+                font.family: "Vazirmatn"
+                anchors.verticalCenter: parent.verticalCenter
+            }
+        }
+        BusyIndicator {
+            objectName: "busy"
+            anchors.centerIn: parent
+            width: 25
+            height: 25
+            running: button.isLoading
+            visible: button.isLoading
+            Material.accent: "white"
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ravanik
+
+// Delete confirmation: "yes" starts the action (not waited for) and closes the dialog.
+AppDialog {
+    id: dialog
+    property var onYes: null
+    property bool fired: false
+
+    header: Column {
+        topPadding: 20
+        spacing: 8
+        Rectangle {
+            width: 50; height: 50; radius: 25
+            color: "#F44336"
+            anchors.horizontalCenter: parent.horizontalCenter
+            Icon { anchors.centerIn: parent; name: "delete"; color: "white"; size: 30 }
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: qsTr("delete")
+            color: "#F44336"
+            font.pixelSize: 20
+            font.family: "Vazirmatn"
+        }
+    }
+    contentItem: Text {
+        text: qsTr("delete_confirm")
+        font.pixelSize: 16
+        font.family: "Vazirmatn"
+        color: ThemeMode.theme.text
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+    }
+    footer: RowLayout {
+        spacing: 0
+        Button {
+            objectName: "yesButton"
+            Layout.fillWidth: true
+            flat: true
+            text: qsTr("yes")
+            onClicked: {
+                if (!dialog.fired) {
+                    dialog.fired = true
+                    if (typeof dialog.onYes === "function")
+                        dialog.onYes()
+                }
+                dialog.close()
+            }
+        }
+        Button {
+            objectName: "noButton"
+            Layout.fillWidth: true
+            flat: true
+            text: qsTr("no")
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,47 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ravanik
+
+// Sign-out confirmation: "yes" runs the action once and closes the dialog first.
+AppDialog {
+    id: dialog
+    property var onYes: null
+    property bool fired: false
+
+    title: qsTr("logout")
+    contentItem: Text {
+        topPadding: 10
+        bottomPadding: 10
+        text: qsTr("logout_confirm")
+        font.pixelSize: 15
+        font.family: "Vazirmatn"
+        color: ThemeMode.theme.text
+        wrapMode: Text.Wrap
+    }
+    footer: RowLayout {
+        spacing: 0
+        Button {
+            objectName: "yesButton"
+            Layout.fillWidth: true
+            flat: true
+            text: qsTr("yes")
+            onClicked: {
+                if (dialog.fired)
+                    return
+                dialog.fired = true
+                const action = dialog.onYes
+                dialog.close()
+                if (typeof action === "function")
+                    Qt.callLater(action)
+            }
+        }
+        Button {
+            objectName: "noButton"
+            Layout.fillWidth: true
+            flat: true
+            text: qsTr("no")
+            onClicked: dialog.close()
+        }
+    }
+}

@@ -1,0 +1,13 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Ravanik
+
+// A small spinner meant for primary-coloured buttons.
+BusyIndicator {
+    property color color: ThemeMode.theme.onPrimary
+    implicitWidth: 20
+    implicitHeight: 20
+    running: visible
+    Material.accent: color
+}
