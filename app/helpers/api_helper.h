@@ -1,0 +1,124 @@
+#pragma once
+
+#include "app_export.h"
+
+#include <QByteArray>
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+
+class QNetworkAccessManager;
+class QUrl;
+
+// The backend's base address (ends in "/api") and its site root (without "/api").
+APP_EXPORT QString backendBaseUrl();
+APP_EXPORT QString backendSiteRoot();
+// {"Authorization": "Bearer <stored token>"}.
+APP_EXPORT QMap<QString, QString> bearerHeader();
+
+// An unusable answer of a cached read.
+class APP_EXPORT ApiUnavailableException : public std::runtime_error
+{
+public:
+    explicit ApiUnavailableException(const QString &message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// A transport failure (no connection, TLS refused, a body that does not decode).
+class APP_EXPORT ApiTransportError : public std::runtime_error
+{
+public:
+    explicit ApiTransportError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// A required field of the wrong type in an answer.
+class APP_EXPORT ParseError : public std::runtime_error
+{
+public:
+    explicit ParseError(const QString &message) : std::runtime_error(message.toStdString()) {}
+};
+
+// A URL-encoded form body; every key and value is percent-encoded in UTF-8, so
+// "+", "&", "=" and Persian text arrive intact.
+class APP_EXPORT FormBody
+{
+public:
+    FormBody() = default;
+    FormBody(std::initializer_list<QPair<QString, QString>> fields) : m_fields(fields) {}
+    FormBody &add(const QString &key, const QString &value)
+    {
+        m_fields.append({key, value});
+        return *this;
+    }
+    const QList<QPair<QString, QString>> &fields() const { return m_fields; }
+    QByteArray encode() const;
+
+private:
+    QList<QPair<QString, QString>> m_fields;
+};
+
+// A raw answer of a direct request.
+struct APP_EXPORT ApiAnswer
+{
+    int status = 0;
+    QByteArray body;
+    QString contentType;
+    bool isJson() const;
+    // The decoded JSON body; throws ApiTransportError when it does not decode.
+    QJsonValue json() const;
+};
+
+class APP_EXPORT ApiHelper
+{
+public:
+    // The one network access manager of the process.
+    static QNetworkAccessManager &network();
+
+    // "<id or guest>:<book_id or 0>:<key>".
+    static QString scopedKey(const QString &key);
+
+    // Network first; the cached copy whenever the request fails (see the .cpp).
+    template<class T>
+    static QCoro::Task<T> fetchWithCache(QString key, std::function<T(const QJsonValue &)> parser, QString url,
+                                         QMap<QString, QString> headers = {})
+    {
+        std::optional<T> result;
+        co_await fetchJsonWithCache(std::move(key), std::move(url), std::move(headers),
+                                    [&parser, &result](const QJsonValue &v) { result.emplace(parser(v)); });
+        co_return std::move(*result);
+    }
+
+    // The untyped core of fetchWithCache: hands the normalised fresh answer to
+    // `consume` (the parser) and caches it only when that did not throw; on any
+    // failure hands it the cached copy instead, or passes the error on.
+    static QCoro::Task<void> fetchJsonWithCache(QString key, QString url, QMap<QString, QString> headers,
+                                                std::function<void(const QJsonValue &)> consume);
+
+    static QJsonValue _deepNormalize(const QJsonValue &value);
+
+    // A direct request (never cached). Throws ApiTransportError on transport errors.
+    static QCoro::Task<ApiAnswer> send(QByteArray method, QString url, FormBody body = {},
+                                       QMap<QString, QString> headers = {});
+
+    // The shared handling of writes: a status other than 200 yields false silently;
+    // a 200 answer is decoded, its `message` shown with `title` and its `success` as
+    // the alert's status, and `success` returned. Transport errors propagate.
+    static QCoro::Task<bool> write(QByteArray method, QString url, FormBody body, QString title,
+                                   QMap<QString, QString> headers = {});
+    // Same, for callers that need the decoded 200 answer too (none when not 200).
+    static QCoro::Task<std::optional<QJsonValue>> writeWithAnswer(QByteArray method, QString url, FormBody body,
+                                                                  QString title, QMap<QString, QString> headers = {});
+
+    // Whether a URL may be used: https anywhere, plain http only on loopback.
+    static bool isAllowedUrl(const QUrl &url);
+};
