@@ -2,6 +2,7 @@
 
 #include "core/translator.h"
 
+#include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDebug>
 #include <QPointer>
@@ -13,7 +14,11 @@
 namespace {
 
 const QString kToken = QStringLiteral("token");
-const QString kService = QStringLiteral("Ravanik");
+// One entry per application identity, so parallel test runs never share a token.
+QString service()
+{
+    return QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName();
+}
 
 // The token's in-memory copy and the ordered queue of its protected-store writes.
 class ProtectedToken : public QObject
@@ -45,7 +50,7 @@ public:
     {
         if (loaded)
             co_return;
-        QKeychain::ReadPasswordJob job(kService);
+        QKeychain::ReadPasswordJob job(service());
         job.setAutoDelete(false);
         job.setKey(kToken);
         job.start();
@@ -80,11 +85,11 @@ private:
             m_queue.pop_front();
             QKeychain::Job *job = nullptr;
             if (v) {
-                auto *w = new QKeychain::WritePasswordJob(kService);
+                auto *w = new QKeychain::WritePasswordJob(service());
                 w->setTextData(*v);
                 job = w;
             } else {
-                job = new QKeychain::DeletePasswordJob(kService);
+                job = new QKeychain::DeletePasswordJob(service());
             }
             job->setAutoDelete(false);
             job->setKey(kToken);

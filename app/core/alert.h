@@ -75,6 +75,8 @@ signals:
     void currentChanged();
 
 private:
+    // The one instance is instance(); a private constructor keeps QML from making another.
+    AlertQueue() = default;
     std::optional<Item> m_current;
     QQueue<Item> m_queue;
     QList<Item> m_history;

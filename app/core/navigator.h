@@ -57,6 +57,8 @@ signals:
     void replaceAllRequested(int routeId, const QUrl &url, const QVariantMap &props);
 
 private:
+    // The one instance is instance(); a private constructor keeps QML from making another.
+    Navigator() = default;
     struct Route { int id; Kind kind; QString screen; };
     int open(Kind kind, const QString &screen);
 

@@ -47,6 +47,8 @@ signals:
     void changed();
 
 private:
+    // The one instance is instance(); a private constructor keeps QML from making another.
+    ThemeMode() = default;
     QString m_mode = QStringLiteral("system");
     std::optional<bool> m_systemDark;
     bool m_systemKnown = false;

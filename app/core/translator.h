@@ -72,6 +72,8 @@ signals:
     void languageChanged();
 
 private:
+    // The one instance is instance(); a private constructor keeps QML from making another.
+    Translator() = default;
     void apply(const QString &code);
 
     QString m_code;

@@ -11,7 +11,7 @@ AbstractButton {
     property color color: "#427AB5"
     property real buttonHeight: 55
     property real elevation: 2
-    property string icon: ""
+    property string iconName: ""
     signal activated()
 
     implicitWidth: parent ? parent.width : 200
@@ -45,8 +45,8 @@ AbstractButton {
             spacing: 8
             visible: !button.isLoading
             Icon {
-                visible: button.icon !== ""
-                name: button.icon
+                visible: button.iconName !== ""
+                name: button.iconName
                 color: "white"
                 size: 22
                 anchors.verticalCenter: parent.verticalCenter

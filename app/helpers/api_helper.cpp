@@ -1,0 +1,362 @@
+#include "helpers/api_helper.h"
+
+#include "constants/constant.h"
+#include "core/alert.h"
+#include "services/cache_service.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+const QString kServerConnection = QStringLiteral("Server connection");
+
+struct DeleteLater {
+    void operator()(QObject *o) const { o->deleteLater(); }
+};
+
+// The media type (lower case) and the charset parameter (empty when none) of a
+// Content-Type value.
+std::pair<QString, QString> splitContentType(const QString &contentType)
+{
+    const QStringList parts = contentType.split(u';');
+    const QString mime = parts.value(0).trimmed().toLower();
+    QString charset;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString p = parts.at(i).trimmed();
+        if (p.startsWith(QLatin1String("charset="), Qt::CaseInsensitive)) {
+            charset = p.mid(8).trimmed();
+            if (charset.size() >= 2 && charset.startsWith(u'"') && charset.endsWith(u'"'))
+                charset = charset.mid(1, charset.size() - 2);
+        }
+    }
+    return {mime, charset};
+}
+
+bool isUtf8Name(const QString &charset)
+{
+    const QString c = charset.toLower();
+    return c == QLatin1String("utf-8") || c == QLatin1String("utf8");
+}
+
+bool isAsciiBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+// An answer body read as text: whether it counts as JSON, and the text without its
+// leading white space as UTF-8 bytes for the JSON parser.
+struct ReadBody {
+    bool isJson = false;
+    QByteArray utf8;
+};
+
+// Reads the body in the charset the answer declares (application/json without one
+// is UTF-8, anything else without one Latin-1). Throws ApiTransportError when the
+// bytes do not decode.
+ReadBody readBody(const QByteArray &body, const QString &contentType)
+{
+    const auto [mime, charset] = splitContentType(contentType);
+    const bool utf8 = charset.isEmpty() ? mime == QLatin1String("application/json") : isUtf8Name(charset);
+
+    QStringDecoder decoder = charset.isEmpty()
+        ? QStringDecoder(utf8 ? QStringConverter::Utf8 : QStringConverter::Latin1, QStringConverter::Flag::Stateless)
+        : QStringDecoder(charset.toLatin1().constData(), QStringConverter::Flag::Stateless);
+    if (!decoder.isValid())
+        throw ApiTransportError(QStringLiteral("The answer's charset is not supported."));
+    const QString text = decoder.decode(body);
+    if (decoder.hasError())
+        throw ApiTransportError(QStringLiteral("The answer does not decode in its charset."));
+
+    qsizetype start = 0;
+    while (start < text.size() && text.at(start).isSpace())
+        ++start;
+    const QChar first = start < text.size() ? text.at(start) : QChar();
+
+    ReadBody out;
+    out.isJson = contentType.toLower().contains(QLatin1String("application/json")) || first == u'{' || first == u'[';
+
+    // Valid UTF-8 whose leading blanks are ASCII: the JSON bytes are the body itself.
+    if (utf8) {
+        qsizetype b = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        while (b < body.size() && isAsciiBlank(body.at(b)))
+            ++b;
+        if (b == body.size() || (uchar(body.at(b)) < 0x80 && QChar(uchar(body.at(b))) == first)) {
+            out.utf8 = b == 0 ? body : body.mid(b);
+            return out;
+        }
+    }
+    out.utf8 = QStringView(text).mid(start).toUtf8();
+    return out;
+}
+
+QJsonValue parseJson(const QByteArray &utf8)
+{
+    QJsonParseError err{};
+    const QJsonDocument doc = QJsonDocument::fromJson(utf8, &err);
+    if (err.error != QJsonParseError::NoError)
+        throw ApiTransportError(QStringLiteral("The answer is not valid JSON."));
+    if (doc.isArray())
+        return doc.array();
+    return doc.object();
+}
+
+// Caller headers replace the given ones of the same name, whatever their case.
+void mergeHeaders(QMap<QString, QString> &into, const QMap<QString, QString> &extra)
+{
+    for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+        for (auto old = into.begin(); old != into.end();) {
+            if (old.key().compare(it.key(), Qt::CaseInsensitive) == 0)
+                old = into.erase(old);
+            else
+                ++old;
+        }
+        into.insert(it.key(), it.value());
+    }
+}
+
+// Errors Qt reports for an HTTP status it received (as opposed to a failed transfer).
+bool isHttpStatusError(QNetworkReply::NetworkError e)
+{
+    return (e >= QNetworkReply::ContentAccessDenied && e <= QNetworkReply::UnknownContentError)
+        || (e >= QNetworkReply::InternalServerError && e <= QNetworkReply::UnknownServerError);
+}
+
+bool isLoopbackHost(const QString &host)
+{
+    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    QHostAddress address;
+    return address.setAddress(host) && address.isLoopback();
+}
+
+} // namespace
+
+QString backendBaseUrl()
+{
+#ifdef RAVANIK_ALLOW_BACKEND_OVERRIDE
+    QString over = qEnvironmentVariable("RAVANIK_BACKEND_URL").trimmed();
+    while (over.endsWith(u'/'))
+        over.chop(1);
+    if (!over.isEmpty())
+        return over;
+#endif
+    return QStringLiteral(RAVANIK_BACKEND_BASE_URL);
+}
+
+QString backendSiteRoot()
+{
+    QString base = backendBaseUrl();
+    if (base.endsWith(QLatin1String("/api")))
+        base.chop(4);
+    return base;
+}
+
+QMap<QString, QString> bearerHeader()
+{
+    return {{QStringLiteral("Authorization"),
+             QStringLiteral("Bearer ") + constant::getData(QStringLiteral("token")).value_or(QString())}};
+}
+
+QByteArray FormBody::encode() const
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < m_fields.size(); ++i) {
+        if (i > 0)
+            out += '&';
+        out += QUrl::toPercentEncoding(m_fields.at(i).first);
+        out += '=';
+        out += QUrl::toPercentEncoding(m_fields.at(i).second);
+    }
+    return out;
+}
+
+bool ApiAnswer::isJson() const
+{
+    try {
+        return readBody(body, contentType).isJson;
+    } catch (const ApiTransportError &) {
+        return contentType.toLower().contains(QLatin1String("application/json"));
+    }
+}
+
+QJsonValue ApiAnswer::json() const
+{
+    return parseJson(readBody(body, contentType).utf8);
+}
+
+QNetworkAccessManager &ApiHelper::network()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager) {
+        manager = new QNetworkAccessManager(QCoreApplication::instance());
+        // Redirects are checked one by one in send().
+        manager->setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    }
+    return *manager;
+}
+
+QString ApiHelper::scopedKey(const QString &key)
+{
+    const std::optional<QString> id = constant::getData(QStringLiteral("id"));
+    const std::optional<int> book = constant::getIntData(QStringLiteral("book_id"));
+    return (id && !id->isEmpty() ? *id : QStringLiteral("guest")) + u':' + QString::number(book.value_or(0)) + u':'
+        + key;
+}
+
+// QJsonValue maps always have text keys and copies are implicitly shared, so the
+// normalised copy is the value itself.
+QJsonValue ApiHelper::_deepNormalize(const QJsonValue &value)
+{
+    return value;
+}
+
+bool ApiHelper::isAllowedUrl(const QUrl &url)
+{
+    if (!url.isValid() || url.isRelative() || url.host().isEmpty())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == QLatin1String("https"))
+        return true;
+    return scheme == QLatin1String("http") && isLoopbackHost(url.host());
+}
+
+QCoro::Task<void> ApiHelper::fetchJsonWithCache(QString key, QString url, QMap<QString, QString> headers,
+                                                std::function<void(const QJsonValue &)> consume)
+{
+    const QString scoped = scopedKey(key);
+    QMap<QString, QString> all{{QStringLiteral("Accept"), QStringLiteral("application/json")},
+                               {QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
+    mergeHeaders(all, headers);
+
+    std::exception_ptr failure;
+    try {
+        const ApiAnswer answer = co_await send(QByteArrayLiteral("GET"), url, {}, all);
+        const ReadBody read = readBody(answer.body, answer.contentType);
+        if (answer.status == 200 && read.isJson) {
+            consume(_deepNormalize(parseJson(read.utf8)));
+            // Only an answer that parsed replaces the cached copy; the caller already
+            // has the fresh result, so a failed cache write costs only the copy.
+            try {
+                CacheService::saveRaw(scoped, read.utf8);
+            } catch (const std::exception &) {
+                qWarning("api: could not cache the answer for %s", qPrintable(key));
+            }
+            co_return;
+        }
+        throw ApiUnavailableException(
+            read.isJson ? QStringLiteral("Server request failed (%1).").arg(answer.status)
+                        : QStringLiteral("The server returned a web verification page instead of API data."));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+
+    if (const std::optional<QJsonValue> cached = CacheService::get(scoped)) {
+        consume(_deepNormalize(*cached));
+        co_return;
+    }
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ApiUnavailableException &e) {
+        alert::alert(e.message(), kServerConnection, std::nullopt, false);
+        throw;
+    }
+}
+
+QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody body, QMap<QString, QString> headers)
+{
+    const QUrl target(url);
+    if (!isAllowedUrl(target))
+        throw ApiTransportError(QStringLiteral("Refused to send to an address that is not https: ") + target.host());
+
+    method = method.toUpper();
+    QNetworkRequest request(target);
+    const QByteArray payload = body.encode();
+    const bool carriesBody = method == "POST" || method == "PUT" || (method == "DELETE" && !payload.isEmpty());
+    if (carriesBody)
+        request.setRawHeader("Content-Type", "application/x-www-form-urlencoded");
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+        request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+
+    QNetworkAccessManager &nam = network();
+    QNetworkReply *raw = nullptr;
+    if (method == "GET")
+        raw = nam.get(request);
+    else if (method == "POST")
+        raw = nam.post(request, payload);
+    else if (method == "PUT")
+        raw = nam.put(request, payload);
+    else if (method == "DELETE")
+        raw = payload.isEmpty() ? nam.deleteResource(request) : nam.sendCustomRequest(request, "DELETE", payload);
+    else
+        throw ApiTransportError(QStringLiteral("Unsupported request method."));
+    std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
+
+    // Follow a redirect only to an allowed address on the same host, so neither the
+    // bearer token nor the body leaves for somewhere else or over plain HTTP.
+    const QString host = target.host();
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, host](const QUrl &to) {
+        if (isAllowedUrl(to) && to.host().compare(host, Qt::CaseInsensitive) == 0)
+            emit raw->redirectAllowed();
+        else
+            raw->abort();
+    });
+
+    co_await raw;
+
+    const QNetworkReply::NetworkError error = raw->error();
+    const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (error != QNetworkReply::NoError && !(isHttpStatusError(error) && status.isValid())) {
+        qWarning("api: request to %s failed (network error %d)", qPrintable(host), int(error));
+        throw ApiTransportError(raw->errorString());
+    }
+    ApiAnswer answer;
+    answer.status = status.toInt();
+    answer.contentType = QString::fromLatin1(raw->rawHeader("Content-Type"));
+    answer.body = raw->readAll();
+    co_return answer;
+}
+
+QCoro::Task<std::optional<QJsonValue>> ApiHelper::writeWithAnswer(QByteArray method, QString url, FormBody body,
+                                                                  QString title, QMap<QString, QString> headers)
+{
+    const ApiAnswer answer = co_await send(std::move(method), std::move(url), std::move(body), std::move(headers));
+    if (answer.status != 200)
+        co_return std::nullopt;
+
+    const QJsonValue value = answer.json();
+    if (!value.isObject())
+        throw ParseError(QStringLiteral("The answer is not a JSON object."));
+    const QJsonObject o = value.toObject();
+    // Absent (or null) `message` counts as "", absent `success` as false; present
+    // with another type, the answer is unreadable.
+    const QJsonValue message = o.value(QLatin1String("message"));
+    const QJsonValue success = o.value(QLatin1String("success"));
+    if (!(message.isString() || message.isUndefined() || message.isNull()))
+        throw ParseError(QStringLiteral("The answer's message is not text."));
+    if (!(success.isBool() || success.isUndefined() || success.isNull()))
+        throw ParseError(QStringLiteral("The answer's success is not a boolean."));
+    alert::alert(message.toString(), title, std::nullopt, success.toBool(false));
+    co_return value;
+}
+
+QCoro::Task<bool> ApiHelper::write(QByteArray method, QString url, FormBody body, QString title,
+                                   QMap<QString, QString> headers)
+{
+    const std::optional<QJsonValue> answer =
+        co_await writeWithAnswer(std::move(method), std::move(url), std::move(body), std::move(title),
+                                 std::move(headers));
+    co_return answer && answer->toObject().value(QLatin1String("success")).toBool(false);
+}
