@@ -1,0 +1,254 @@
+#include "app.h"
+
+#include <sodium.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+namespace standin {
+
+int64_t Request::id(const std::string &name) const
+{
+    auto it = params.find(name);
+    if (it == params.end())
+        throw std::logic_error("no placeholder " + name);
+    return parseId(it->second).value_or(0);
+}
+
+const std::string &Request::param(const std::string &name) const
+{
+    auto it = params.find(name);
+    if (it == params.end())
+        throw std::logic_error("no placeholder " + name);
+    return it->second;
+}
+
+Json envelope(bool success, const std::string &message, Json data)
+{
+    Json o = Json::object();
+    o.set("success", success);
+    o.set("message", message);
+    o.set("data", std::move(data));
+    return o;
+}
+
+Reply jsonReply(int status, const Json &body)
+{
+    Reply r;
+    r.status = status;
+    r.body = body.dump();
+    return r;
+}
+
+Reply ok(const std::string &message, Json data)
+{
+    return jsonReply(200, envelope(true, message, std::move(data)));
+}
+
+Reply refused(const std::string &message, Json data)
+{
+    return jsonReply(200, envelope(false, message, std::move(data)));
+}
+
+Reply listReply(Json list)
+{
+    if (list.isNull())
+        list = Json::array();
+    return jsonReply(200, envelope(true, "", std::move(list)));
+}
+
+int64_t unixNow()
+{
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string randomHex(size_t bytes)
+{
+    std::vector<unsigned char> buf(bytes);
+    randombytes_buf(buf.data(), buf.size());
+    return toHex(buf.data(), buf.size());
+}
+
+std::string tokenDigest(const std::string &token)
+{
+    unsigned char out[crypto_generichash_BYTES];
+    crypto_generichash(out, sizeof out, reinterpret_cast<const unsigned char *>(token.data()),
+                       token.size(), nullptr, 0);
+    return toHex(out, sizeof out);
+}
+
+std::string issueToken(App &app, Caller::Kind kind, int64_t userId, int64_t contactId,
+                       const std::string &email, int64_t ttlSeconds)
+{
+    std::string token = randomHex(32);
+    const char *k = kind == Caller::User ? "user" : kind == Caller::Contact ? "contact" : "reset";
+    DbValue expires = nullptr;
+    if (ttlSeconds > 0)
+        expires = unixNow() + ttlSeconds;
+    app.db.run("INSERT INTO tokens (hash, kind, user_id, contact_id, email, expires_at) "
+               "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
+               {tokenDigest(token), std::string(k), userId ? DbValue(userId) : DbValue(nullptr),
+                contactId ? DbValue(contactId) : DbValue(nullptr), email, expires});
+    return token;
+}
+
+Caller App::resolveBearer(const Request &r)
+{
+    Caller c;
+    if (!r.hasBearer || r.bearer.empty() || r.bearer.size() > 256)
+        return c;
+    std::string digest = tokenDigest(r.bearer);
+    auto st = db.prepare("SELECT kind, COALESCE(user_id, 0), COALESCE(contact_id, 0), "
+                         "COALESCE(email, ''), expires_at FROM tokens WHERE hash = ?1");
+    st.bind(1, digest);
+    if (!st.step())
+        return c;
+    if (!st.isNull(4) && st.i64(4) < unixNow())
+        return c;
+    std::string kind = st.text(0);
+    c.kind = kind == "user" ? Caller::User : kind == "contact" ? Caller::Contact : Caller::Reset;
+    c.userId = st.i64(1);
+    c.contactId = st.i64(2);
+    c.email = st.text(3);
+    c.tokenHash = digest;
+    return c;
+}
+
+int64_t App::requireUser(const Request &r)
+{
+    Caller c = resolveBearer(r);
+    if (c.kind == Caller::None)
+        throw HttpError(401, "Unauthenticated.");
+    if (c.kind != Caller::User)
+        throw HttpError(403, "This token does not open this record.");
+    return c.userId;
+}
+
+int64_t App::requirePathUser(const Request &r, const char *placeholder)
+{
+    int64_t uid = requireUser(r);
+    if (r.id(placeholder) != uid)
+        throw HttpError(403, "This record belongs to another account.");
+    return uid;
+}
+
+bool App::bookExists(int64_t bookId)
+{
+    return db.scalarInt("SELECT 1 FROM books WHERE id = ?1", {bookId}).has_value();
+}
+
+void App::requireBook(int64_t userId, int64_t bookId)
+{
+    auto owner = db.scalarInt("SELECT user_id FROM books WHERE id = ?1", {bookId});
+    if (!owner)
+        throw HttpError(404, "Book not found.");
+    if (*owner != userId)
+        throw HttpError(403, "This book belongs to another account.");
+}
+
+int64_t App::requireOwned(const char *table, int64_t id, int64_t userId, const char *what)
+{
+    // table is always one of the code's own table names, never outside text
+    std::string sql = std::string("SELECT user_id, book_id FROM ") + table + " WHERE id = ?1";
+    auto st = db.prepare(sql.c_str());
+    st.bind(1, id);
+    if (!st.step())
+        throw HttpError(404, std::string(what) + " not found.");
+    if (st.i64(0) != userId)
+        throw HttpError(403, std::string("This ") + what + " belongs to another account.");
+    return st.i64(1);
+}
+
+std::string App::currencyText(int64_t bookId)
+{
+    auto st = db.prepare("SELECT c.name, c.symbol FROM books b JOIN currencies c ON c.id = b.currency_id "
+                         "WHERE b.id = ?1");
+    st.bind(1, bookId);
+    if (!st.step())
+        return {};
+    std::string symbol = st.text(1);
+    return symbol.empty() ? st.text(0) : symbol;
+}
+
+std::string App::receiptUrl(const std::string &name) const
+{
+    return name.empty() ? std::string() : siteRoot + "/storage/receipts/" + name;
+}
+
+void App::deliverOtp(const std::string &email, const std::string &code)
+{
+    if (!opts.otpLog.empty()) {
+        std::ofstream f(opts.otpLog, std::ios::app);
+        f << email << ' ' << code << '\n';
+        f.flush();
+        if (!f)
+            std::cerr << "standin: cannot write the code log " << opts.otpLog << std::endl;
+    }
+    std::cerr << "one-time code for " << email << ": " << code << std::endl;
+    if (opts.testHooks)
+        lastOtp[email] = code;
+}
+
+std::string optionalText(const Request &r, const char *key, size_t maxLen)
+{
+    std::string v = trim(r.form.get(key));
+    if (v.size() > maxLen)
+        throw HttpError(422, std::string("The field ") + key + " is too long.");
+    return v;
+}
+
+std::string requiredText(const Request &r, const char *key, size_t maxLen)
+{
+    if (!r.form.has(key))
+        throw HttpError(422, std::string("The field ") + key + " is required.");
+    std::string v = optionalText(r, key, maxLen);
+    if (v.empty())
+        throw HttpError(422, std::string("The field ") + key + " is required.");
+    return v;
+}
+
+double requiredAmount(const Request &r, const char *key)
+{
+    if (!r.form.has(key) || trim(r.form.get(key)).empty())
+        throw HttpError(422, std::string("The field ") + key + " is required.");
+    auto v = parseNumber(r.form.get(key));
+    if (!v)
+        throw HttpError(422, std::string("The field ") + key + " must be a number.");
+    if (*v < 0)
+        throw HttpError(422, std::string("The field ") + key + " must not be negative.");
+    if (*v > 1e15)
+        throw HttpError(422, std::string("The field ") + key + " is too large.");
+    return *v;
+}
+
+double optionalNumber(const Request &r, const char *key, double fallback, bool allowNegative)
+{
+    std::string t = trim(r.form.get(key));
+    if (t.empty())
+        return fallback;
+    auto v = parseNumber(t);
+    if (!v)
+        throw HttpError(422, std::string("The field ") + key + " must be a number.");
+    if (!allowNegative && *v < 0)
+        throw HttpError(422, std::string("The field ") + key + " must not be negative.");
+    if (*v > 1e15 || *v < -1e15)
+        throw HttpError(422, std::string("The field ") + key + " is too large.");
+    return *v;
+}
+
+int64_t requiredId(const Request &r, const char *key)
+{
+    std::string t = trim(r.form.get(key));
+    if (t.empty())
+        throw HttpError(422, std::string("The field ") + key + " is required.");
+    auto v = parseId(t);
+    if (!v)
+        throw HttpError(422, std::string("The field ") + key + " must be a whole number.");
+    return *v;
+}
+
+}  // namespace standin

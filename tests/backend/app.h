@@ -1,0 +1,152 @@
+// Shared state, request and answer types, and checks of the stand-in backend.
+#pragma once
+
+#include "db.h"
+#include "json.h"
+#include "text_util.h"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace standin {
+
+struct Options {
+    std::string host = "127.0.0.1";
+    int port = 0;
+    std::string dbPath;
+    bool demo = false;
+    std::string otpLog;
+    std::string tlsCert;
+    std::string tlsKey;
+    bool testHooks = false;
+};
+
+// Who the bearer token belongs to.
+struct Caller {
+    enum Kind { None, User, Contact, Reset } kind = None;
+    int64_t userId = 0;
+    int64_t contactId = 0;
+    std::string email;      // reset tokens: the e-mail whose code was confirmed
+    std::string tokenHash;  // to consume single-use tokens
+};
+
+struct Request {
+    std::string method;
+    std::vector<std::string> segments;           // decoded path segments below /api
+    std::map<std::string, std::string> params;   // values of the route's placeholders
+    Form form;                                   // the body's form fields
+    Form query;                                  // the query string
+    bool hasBearer = false;
+    std::string bearer;
+
+    int64_t id(const std::string &name) const;   // a numeric placeholder
+    const std::string &param(const std::string &name) const;
+};
+
+struct Reply {
+    int status = 200;
+    std::string body;
+    std::string contentType = "application/json; charset=utf-8";
+};
+
+// Thrown by handlers: answered as a JSON envelope with this status.
+struct HttpError : std::runtime_error {
+    HttpError(int s, const std::string &m) : std::runtime_error(m), status(s) {}
+    int status;
+};
+
+Json envelope(bool success, const std::string &message, Json data = Json());
+Reply jsonReply(int status, const Json &body);
+Reply ok(const std::string &message, Json data = Json());
+Reply refused(const std::string &message, Json data = Json());  // 200, success false
+Reply listReply(Json list);
+
+class App {
+public:
+    explicit App(const Options &o) : opts(o), db(o.dbPath) {}
+
+    Options opts;
+    Db db;
+    std::mutex mu;            // guards db and everything below
+    std::string siteRoot;     // scheme://host:port, set once the port is known
+
+    std::map<std::string, std::string> lastOtp;  // test hook: e-mail -> last code
+
+    // Bearer checks.
+    Caller resolveBearer(const Request &r);
+    int64_t requireUser(const Request &r);                   // 401 / 403
+    int64_t requirePathUser(const Request &r, const char *placeholder);
+
+    // Ownership checks: 404 when the record is missing, 403 when it is another user's.
+    void requireBook(int64_t userId, int64_t bookId);
+    bool bookExists(int64_t bookId);
+    int64_t requireOwned(const char *table, int64_t id, int64_t userId, const char *what);
+
+    std::string currencyText(int64_t bookId);
+    std::string receiptUrl(const std::string &name) const;
+
+    // Writes a one-time code to the log file and the console.
+    void deliverOtp(const std::string &email, const std::string &code);
+};
+
+// Field readers: 422 when a required field is missing or a value does not read.
+std::string requiredText(const Request &r, const char *key, size_t maxLen = 2000);
+std::string optionalText(const Request &r, const char *key, size_t maxLen = 2000);
+double requiredAmount(const Request &r, const char *key);
+double optionalNumber(const Request &r, const char *key, double fallback, bool allowNegative);
+int64_t requiredId(const Request &r, const char *key);
+
+using Handler = std::function<Reply(App &, Request &)>;
+
+struct Route {
+    std::string method;
+    std::vector<std::string> pattern;  // "{#name}" numeric, "{name}" any segment
+    Handler handler;
+};
+
+void addAccountRoutes(std::vector<Route> &routes);
+void addBookRoutes(std::vector<Route> &routes);
+void addContactRoutes(std::vector<Route> &routes);
+void addTransactionRoutes(std::vector<Route> &routes);
+void addIncomeExpenseRoutes(std::vector<Route> &routes);
+void addProductRoutes(std::vector<Route> &routes);
+
+// Random tokens; only their digest is stored.
+std::string randomHex(size_t bytes);
+std::string tokenDigest(const std::string &token);
+// ttlSeconds 0: no expiry.
+std::string issueToken(App &app, Caller::Kind kind, int64_t userId, int64_t contactId,
+                       const std::string &email, int64_t ttlSeconds);
+int64_t unixNow();
+
+// Account helpers shared with the demo seed.
+std::string hashPassword(const std::string &password);
+int64_t createUser(App &app, const std::string &name, const std::string &email,
+                   const std::string &password, bool verified);
+int64_t createBook(App &app, int64_t userId, const std::string &name, int64_t currencyId);
+
+// Records as the answers carry them.
+Json userJson(App &app, int64_t userId);
+Json contactJson(App &app, int64_t contactId);
+Json bookJson(App &app, int64_t bookId);
+
+// Transactions with their running balance. scope limits the rows whose running
+// balance is summed (placeholders from ?1); filter narrows the answer further
+// (placeholders after scope's).
+Json transactionList(App &app, const std::string &scope, std::vector<DbValue> scopeValues,
+                     const std::string &filter, const std::vector<DbValue> &filterValues);
+// Applies the form fields start_date, end_date and type (credit, debit, all) of a filter read.
+Json filteredTransactions(App &app, const std::string &scope, int64_t scopeValue, const Request &r);
+
+// The stored receipt image of that name (site root, outside /api).
+Reply serveReceipt(App &app, const std::string &name);
+
+// Fills a new database with the demo user's records; prints the credentials.
+void seedDemo(App &app);
+
+}  // namespace standin

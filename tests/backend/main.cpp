@@ -1,0 +1,450 @@
+// ravanik-standin: the stand-in backend for tests and local runs.
+#include "app.h"
+
+#include <httplib.h>
+#include <sodium.h>
+
+#include <pthread.h>
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+using namespace standin;
+
+namespace {
+
+constexpr size_t kMaxBody = 8u * 1024u * 1024u;
+
+void usage(std::ostream &out)
+{
+    out << "usage: ravanik-standin --listen 127.0.0.1:PORT --db FILE [--demo] [--otp-log FILE]\n"
+           "                       [--tls-cert CERT --tls-key KEY] [--test-hooks]\n"
+           "PORT 0 picks a free port; the chosen address is printed as\n"
+           "\"listening on http(s)://HOST:PORT/api\" once connections are accepted.\n";
+}
+
+bool parseArgs(int argc, char **argv, Options &o)
+{
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string &out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--listen") {
+            if (!value(v))
+                return false;
+            auto colon = v.rfind(':');
+            if (colon == std::string::npos || colon == 0)
+                return false;
+            o.host = v.substr(0, colon);
+            auto port = parseId(v.substr(colon + 1));
+            if (!port || *port > 65535)
+                return false;
+            o.port = static_cast<int>(*port);
+        } else if (a == "--db") {
+            if (!value(o.dbPath))
+                return false;
+        } else if (a == "--otp-log") {
+            if (!value(o.otpLog))
+                return false;
+        } else if (a == "--tls-cert") {
+            if (!value(o.tlsCert))
+                return false;
+        } else if (a == "--tls-key") {
+            if (!value(o.tlsKey))
+                return false;
+        } else if (a == "--demo") {
+            o.demo = true;
+        } else if (a == "--test-hooks") {
+            o.testHooks = true;
+        } else {
+            return false;
+        }
+    }
+    return !o.dbPath.empty() && o.tlsCert.empty() == o.tlsKey.empty();
+}
+
+// ---- fault injection (only with --test-hooks) ----
+
+struct FailRule {
+    std::string mode;
+    int count = 1;
+    std::string path;
+    int ms = 2000;
+};
+
+std::mutex gHooksMu;
+std::vector<FailRule> gRules;
+
+bool pathMatches(const std::string &rawPath, const std::string &prefix)
+{
+    if (prefix.empty())
+        return true;
+    if (rawPath.rfind(prefix, 0) == 0)
+        return true;
+    // "/user/..." also names "/api/user/...".
+    return rawPath.rfind("/api", 0) == 0 && rawPath.compare(4, std::string::npos, prefix, 0, prefix.size()) == 0
+           && rawPath.size() >= 4 + prefix.size();
+}
+
+std::optional<FailRule> takeRule(const std::string &rawPath)
+{
+    std::lock_guard<std::mutex> lock(gHooksMu);
+    for (auto it = gRules.begin(); it != gRules.end(); ++it) {
+        if (!pathMatches(rawPath, it->path))
+            continue;
+        FailRule r = *it;
+        if (--it->count <= 0)
+            gRules.erase(it);
+        return r;
+    }
+    return std::nullopt;
+}
+
+Reply hookReply(App &app, const std::string &method, const std::string &rawPath, const std::string &rawQuery,
+                const std::string &body)
+{
+    std::string err;
+    if (method == "POST" && rawPath == "/__test/fail") {
+        auto form = parseForm(body, err);
+        if (!form)
+            return jsonReply(422, envelope(false, err));
+        std::string mode = form->get("mode");
+        if (mode == "clear") {
+            std::lock_guard<std::mutex> lock(gHooksMu);
+            gRules.clear();
+            return ok("Fault rules cleared.");
+        }
+        static const char *modes[] = {"status500", "status404",    "html", "malformed",
+                                      "invalid_utf8", "leading_blank", "slow"};
+        bool known = false;
+        for (const char *m : modes)
+            known = known || mode == m;
+        if (!known)
+            return jsonReply(422, envelope(false, "Unknown mode."));
+        FailRule rule;
+        rule.mode = mode;
+        if (form->has("count")) {
+            auto c = parseId(trim(form->get("count")));
+            if (!c || *c < 1 || *c > 100000)
+                return jsonReply(422, envelope(false, "count must be a whole number from 1."));
+            rule.count = static_cast<int>(*c);
+        }
+        rule.path = form->get("path");
+        if (form->has("ms")) {
+            auto ms = parseId(trim(form->get("ms")));
+            if (!ms || *ms > 60000)
+                return jsonReply(422, envelope(false, "ms must be a whole number up to 60000."));
+            rule.ms = static_cast<int>(*ms);
+        }
+        std::lock_guard<std::mutex> lock(gHooksMu);
+        gRules.push_back(rule);
+        return ok("Fault rule added.");
+    }
+    if (method == "GET" && rawPath == "/__test/otp") {
+        auto query = parseForm(rawQuery, err);
+        if (!query)
+            return jsonReply(422, envelope(false, err));
+        std::string email = toLowerAscii(trim(query->get("email")));
+        std::lock_guard<std::mutex> lock(app.mu);
+        auto it = app.lastOtp.find(email);
+        if (it == app.lastOtp.end())
+            return jsonReply(404, envelope(false, "No code was sent to this e-mail."));
+        Json data = Json::object();
+        data.set("email", email);
+        data.set("otp", it->second);
+        return ok("", data);
+    }
+    return jsonReply(404, envelope(false, "Not found."));
+}
+
+// ---- routing ----
+
+bool matchRoute(const Route &route, const std::vector<std::string> &segs, std::map<std::string, std::string> &params)
+{
+    if (route.pattern.size() != segs.size())
+        return false;
+    params.clear();
+    for (size_t i = 0; i < segs.size(); ++i) {
+        const std::string &p = route.pattern[i];
+        if (p.size() > 2 && p.front() == '{' && p.back() == '}') {
+            bool numeric = p[1] == '#';
+            std::string name = p.substr(numeric ? 2 : 1, p.size() - (numeric ? 3 : 2));
+            if (numeric && !parseId(segs[i]))
+                return false;
+            params[name] = segs[i];
+        } else if (p != segs[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::vector<std::string> splitPath(const std::string &p)
+{
+    std::vector<std::string> out;
+    size_t pos = 0;
+    while (true) {
+        size_t slash = p.find('/', pos);
+        out.push_back(p.substr(pos, slash == std::string::npos ? std::string::npos : slash - pos));
+        if (slash == std::string::npos)
+            break;
+        pos = slash + 1;
+    }
+    return out;
+}
+
+class Server {
+public:
+    explicit Server(App &app) : app_(app)
+    {
+        addAccountRoutes(routes_);
+        addBookRoutes(routes_);
+        addContactRoutes(routes_);
+        addTransactionRoutes(routes_);
+        addIncomeExpenseRoutes(routes_);
+        addProductRoutes(routes_);
+    }
+
+    void handle(const httplib::Request &req, httplib::Response &res)
+    {
+        std::string target = req.target;
+        auto q = target.find('?');
+        std::string rawPath = target.substr(0, q);
+        std::string rawQuery = q == std::string::npos ? std::string() : target.substr(q + 1);
+
+        Reply reply;
+        if (rawPath.rfind("/__test/", 0) == 0 && app_.opts.testHooks) {
+            reply = hookReply(app_, req.method, rawPath, rawQuery, req.body);
+        } else {
+            std::optional<FailRule> rule;
+            if (app_.opts.testHooks)
+                rule = takeRule(rawPath);
+            if (rule && rule->mode == "slow")
+                std::this_thread::sleep_for(std::chrono::milliseconds(rule->ms));
+            if (rule && rule->mode != "slow" && rule->mode != "leading_blank") {
+                reply = faultReply(rule->mode);
+            } else {
+                reply = dispatch(req, rawPath, rawQuery);
+                if (rule && rule->mode == "leading_blank") {
+                    reply.body = " \n\t " + reply.body;
+                    reply.contentType = "text/plain; charset=utf-8";
+                }
+            }
+        }
+        res.status = reply.status;
+        res.set_content(reply.body, reply.contentType.c_str());
+    }
+
+private:
+    static Reply faultReply(const std::string &mode)
+    {
+        Reply r;
+        if (mode == "status500") {
+            r = jsonReply(500, envelope(false, "Injected server error."));
+        } else if (mode == "status404") {
+            r = jsonReply(404, envelope(false, "Not found."));
+        } else if (mode == "html") {
+            r.contentType = "text/html; charset=utf-8";
+            r.body = "<!DOCTYPE html><html><head><title>Just a moment...</title></head>"
+                     "<body><p>Checking your browser before accessing the site.</p></body></html>";
+        } else if (mode == "malformed") {
+            r.body = "{\"success\": true, \"message\": \"ok\", \"data\": [{\"id\": 1,";
+        } else {  // invalid_utf8
+            r.body = "{\"success\":true,\"message\":\"\xC3\x28\xFF\",\"data\":[]}";
+        }
+        return r;
+    }
+
+    Reply dispatch(const httplib::Request &req, const std::string &rawPath, const std::string &rawQuery)
+    {
+        try {
+            static const std::string receipts = "/storage/receipts/";
+            if (rawPath.rfind(receipts, 0) == 0) {
+                if (req.method != "GET" && req.method != "HEAD")
+                    return jsonReply(405, envelope(false, "Method not allowed."));
+                std::string name = rawPath.substr(receipts.size());
+                bool plain = !name.empty() && name.size() <= 64
+                             && name.find_first_not_of("0123456789abcdef.") == std::string::npos
+                             && name.find("..") == std::string::npos;
+                if (!plain)
+                    return jsonReply(404, envelope(false, "Not found."));
+                std::lock_guard<std::mutex> lock(app_.mu);
+                return serveReceipt(app_, name);
+            }
+            if (rawPath != "/api" && rawPath.rfind("/api/", 0) != 0)
+                return jsonReply(404, envelope(false, "Not found."));
+
+            Request r;
+            r.method = req.method;
+            for (const auto &raw : splitPath(rawPath.size() > 5 ? rawPath.substr(5) : std::string())) {
+                auto seg = percentDecode(raw, false);
+                if (!seg || !isValidUtf8(*seg))
+                    return jsonReply(400, envelope(false, "The path is not valid percent-encoded UTF-8."));
+                r.segments.push_back(*seg);
+            }
+            const Route *route = nullptr;
+            bool otherMethod = false;
+            for (const auto &rt : routes_) {
+                std::map<std::string, std::string> params;
+                if (!matchRoute(rt, r.segments, params))
+                    continue;
+                if (rt.method != req.method) {
+                    otherMethod = true;
+                    continue;
+                }
+                route = &rt;
+                r.params = std::move(params);
+                break;
+            }
+            if (!route)
+                return otherMethod ? jsonReply(405, envelope(false, "Method not allowed."))
+                                   : jsonReply(404, envelope(false, "Not found."));
+
+            std::string err;
+            auto form = parseForm(req.body, err);
+            if (!form)
+                return jsonReply(422, envelope(false, err));
+            r.form = std::move(*form);
+            auto query = parseForm(rawQuery, err);
+            if (!query)
+                return jsonReply(422, envelope(false, err));
+            r.query = std::move(*query);
+            if (req.has_header("Authorization")) {
+                std::string h = trim(req.get_header_value("Authorization"));
+                r.hasBearer = true;
+                if (toLowerAscii(h.substr(0, 7)) == "bearer ")
+                    r.bearer = trim(h.substr(7));
+            }
+            std::lock_guard<std::mutex> lock(app_.mu);
+            return route->handler(app_, r);
+        } catch (const HttpError &e) {
+            return jsonReply(e.status, envelope(false, e.what()));
+        } catch (const std::exception &e) {
+            std::cerr << "standin: internal error: " << e.what() << std::endl;
+            return jsonReply(500, envelope(false, "Internal server error."));
+        }
+    }
+
+    App &app_;
+    std::vector<Route> routes_;
+};
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    Options opts;
+    if (argc == 2 && std::string(argv[1]) == "--help") {
+        usage(std::cout);
+        return 0;
+    }
+    if (!parseArgs(argc, argv, opts)) {
+        usage(std::cerr);
+        return 2;
+    }
+    if (sodium_init() < 0) {
+        std::cerr << "standin: libsodium failed to start" << std::endl;
+        return 1;
+    }
+
+    // SIGTERM and SIGINT are taken by one thread with sigwait; block them everywhere else.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<App> app;
+    try {
+        app = std::make_unique<App>(opts);
+        if (opts.demo) {
+            if (app->db.isNew())
+                seedDemo(*app);
+            else
+                std::cout << "demo: the database is not new; nothing was seeded" << std::endl;
+        }
+    } catch (const std::exception &e) {
+        std::cerr << "standin: " << e.what() << std::endl;
+        return 1;
+    }
+
+    std::unique_ptr<httplib::Server> http;
+    const bool tls = !opts.tlsCert.empty();
+    if (tls) {
+        auto s = std::make_unique<httplib::SSLServer>(opts.tlsCert.c_str(), opts.tlsKey.c_str());
+        if (!s->is_valid()) {
+            std::cerr << "standin: cannot load the TLS certificate or key" << std::endl;
+            return 1;
+        }
+        http = std::move(s);
+    } else {
+        http = std::make_unique<httplib::Server>();
+    }
+
+    Server server(*app);
+    auto handler = [&server](const httplib::Request &req, httplib::Response &res) { server.handle(req, res); };
+    const std::string any = R"([\s\S]*)";
+    http->Get(any, handler);
+    http->Post(any, handler);
+    http->Put(any, handler);
+    http->Delete(any, handler);
+    http->Patch(any, handler);
+    http->set_payload_max_length(kMaxBody);
+    http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
+        if (!res.body.empty())
+            return;
+        std::string msg = res.status == 413 ? "The request body is too large." : "The request was refused.";
+        res.set_content(envelope(false, msg).dump(), "application/json; charset=utf-8");
+    });
+    http->set_exception_handler([](const httplib::Request &, httplib::Response &res, std::exception_ptr) {
+        res.status = 500;
+        res.set_content(envelope(false, "Internal server error.").dump(), "application/json; charset=utf-8");
+    });
+
+    int port = opts.port;
+    if (port == 0) {
+        port = http->bind_to_any_port(opts.host);
+        if (port <= 0) {
+            std::cerr << "standin: cannot listen on " << opts.host << std::endl;
+            return 1;
+        }
+    } else if (!http->bind_to_port(opts.host, port)) {
+        std::cerr << "standin: cannot listen on " << opts.host << ":" << port << std::endl;
+        return 1;
+    }
+    std::string hostPart = opts.host.find(':') != std::string::npos ? "[" + opts.host + "]" : opts.host;
+    app->siteRoot = std::string(tls ? "https" : "http") + "://" + hostPart + ":" + std::to_string(port);
+
+    std::atomic<bool> stopping{false};
+    std::thread signalThread([&] {
+        int sig = 0;
+        sigwait(&stopSignals, &sig);
+        stopping = true;
+        http->stop();
+    });
+
+    std::cout << "listening on " << app->siteRoot << "/api" << std::endl;
+    std::fflush(stdout);
+
+    bool listened = http->listen_after_bind();
+    if (!stopping)
+        pthread_kill(signalThread.native_handle(), SIGTERM);
+    signalThread.join();
+    http.reset();
+    app.reset();
+    if (!listened && !stopping) {
+        std::cerr << "standin: the server stopped unexpectedly" << std::endl;
+        return 1;
+    }
+    return 0;
+}
