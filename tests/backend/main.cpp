@@ -400,6 +400,7 @@ int main(int argc, char **argv)
     http->Delete(any, handler);
     http->Patch(any, handler);
     http->set_payload_max_length(kMaxBody);
+    http->set_tcp_nodelay(true);
     http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         if (!res.body.empty())
             return;
