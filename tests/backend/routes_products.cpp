@@ -169,6 +169,9 @@ Reply updateProduct(App &app, Request &r)
     app.db.run("UPDATE products SET name = ?1, unit = ?2, sale_price = ?3, purchase_price = ?4, stock = ?5, "
                "low_stock_threshold = ?6, barcode = ?7, updated_at = ?8 WHERE id = ?9",
                {f.name, f.unit, f.salePrice, f.purchasePrice, f.stock, f.threshold, f.barcode, nowUtcStamp(), id});
+    // Lines keep a copy of the name and unit for when the product is gone; keep it current.
+    app.db.run("UPDATE invoice_items SET product_name = ?1, product_unit = ?2 WHERE product_id = ?3",
+               {f.name, f.unit, id});
     return ok("The product was updated.", oneProduct(app, id));
 }
 
