@@ -190,9 +190,10 @@ Reply resendOtp(App &app, Request &r)
         issueOtp(app, email, "signup");
         return ok("A new code was sent to your e-mail.");
     }
-    auto st = app.db.prepare("SELECT purpose, used FROM otps WHERE email = ?1 ORDER BY id DESC LIMIT 1");
+    // A reset code that is still open, or was locked by wrong tries, can be sent anew.
+    auto st = app.db.prepare("SELECT purpose, used, attempts FROM otps WHERE email = ?1 ORDER BY id DESC LIMIT 1");
     st.bind(1, email);
-    if (st.step() && st.text(0) == "reset" && st.i64(1) == 0) {
+    if (st.step() && st.text(0) == "reset" && (st.i64(1) == 0 || st.i64(2) >= kOtpMaxAttempts)) {
         issueOtp(app, email, "reset");
         return ok("A new code was sent to your e-mail.");
     }
