@@ -214,7 +214,7 @@ public:
         addProductRoutes(routes_);
     }
 
-    void handle(const httplib::Request &req, httplib::Response &res)
+    void handle(const httplib::Request &req, const std::string &body, httplib::Response &res)
     {
         std::string target = req.target;
         auto q = target.find('?');
@@ -223,7 +223,7 @@ public:
 
         Reply reply;
         if (rawPath.rfind("/__test/", 0) == 0 && app_.opts.testHooks) {
-            reply = hookReply(app_, req.method, rawPath, rawQuery, req.body);
+            reply = hookReply(app_, req.method, rawPath, rawQuery, body);
         } else {
             std::optional<FailRule> rule;
             if (app_.opts.testHooks)
@@ -233,7 +233,7 @@ public:
             if (rule && rule->mode != "slow" && rule->mode != "leading_blank") {
                 reply = faultReply(rule->mode);
             } else {
-                reply = dispatch(req, rawPath, rawQuery);
+                reply = dispatch(req, body, rawPath, rawQuery);
                 if (rule && rule->mode == "leading_blank") {
                     reply.body = " \n\t " + reply.body;
                     reply.contentType = "text/plain; charset=utf-8";
@@ -264,17 +264,20 @@ private:
         return r;
     }
 
-    Reply dispatch(const httplib::Request &req, const std::string &rawPath, const std::string &rawQuery)
+    Reply dispatch(const httplib::Request &req, const std::string &body, const std::string &rawPath,
+                   const std::string &rawQuery)
     {
         try {
             static const std::string receipts = "/storage/receipts/";
             if (rawPath.rfind(receipts, 0) == 0) {
                 if (req.method != "GET" && req.method != "HEAD")
                     return jsonReply(405, envelope(false, "Method not allowed."));
+                // Only names the server made: 32 hex digits and an image extension.
                 std::string name = rawPath.substr(receipts.size());
-                bool plain = !name.empty() && name.size() <= 64
-                             && name.find_first_not_of("0123456789abcdef.") == std::string::npos
-                             && name.find("..") == std::string::npos;
+                auto dot = name.find('.');
+                std::string ext = dot == std::string::npos ? std::string() : name.substr(dot + 1);
+                bool plain = dot == 32 && name.find_first_not_of("0123456789abcdef") == 32
+                             && (ext == "png" || ext == "jpg" || ext == "gif" || ext == "webp");
                 if (!plain)
                     return jsonReply(404, envelope(false, "Not found."));
                 std::lock_guard<std::mutex> lock(app_.mu);
@@ -310,7 +313,7 @@ private:
                                    : jsonReply(404, envelope(false, "Not found."));
 
             std::string err;
-            auto form = parseForm(req.body, err);
+            auto form = parseForm(body, err);
             if (!form)
                 return jsonReply(422, envelope(false, err));
             r.form = std::move(*form);
@@ -392,13 +395,39 @@ int main(int argc, char **argv)
     }
 
     Server server(*app);
-    auto handler = [&server](const httplib::Request &req, httplib::Response &res) { server.handle(req, res); };
+    auto handler = [&server](const httplib::Request &req, httplib::Response &res) {
+        server.handle(req, req.body, res);
+    };
+    // Bodies are read through a content reader: the library's own form parsing stops at 8 KiB.
+    auto withBody = [&server](const httplib::Request &req, httplib::Response &res,
+                              const httplib::ContentReader &reader) {
+        std::string body;
+        bool tooLarge = false;
+        bool read = reader([&](const char *data, size_t len) {
+            if (body.size() + len > kMaxBody) {
+                tooLarge = true;
+                return false;
+            }
+            body.append(data, len);
+            return true;
+        });
+        if (!read) {
+            tooLarge = tooLarge || res.status == 413;
+            res.status = tooLarge ? 413 : 400;
+            res.set_content(envelope(false, tooLarge ? "The request body is too large." : "The request body was cut short.")
+                                .dump(),
+                            "application/json; charset=utf-8");
+            return;
+        }
+        server.handle(req, body, res);
+    };
     const std::string any = R"([\s\S]*)";
     http->Get(any, handler);
-    http->Post(any, handler);
-    http->Put(any, handler);
+    http->Post(any, withBody);
+    http->Put(any, withBody);
+    http->Delete(any, withBody);
     http->Delete(any, handler);
-    http->Patch(any, handler);
+    http->Patch(any, withBody);
     http->set_payload_max_length(kMaxBody);
     http->set_tcp_nodelay(true);
     http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
