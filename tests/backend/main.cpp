@@ -91,8 +91,7 @@ bool pathMatches(const std::string &rawPath, const std::string &prefix)
     if (rawPath.rfind(prefix, 0) == 0)
         return true;
     // "/user/..." also names "/api/user/...".
-    return rawPath.rfind("/api", 0) == 0 && rawPath.compare(4, std::string::npos, prefix, 0, prefix.size()) == 0
-           && rawPath.size() >= 4 + prefix.size();
+    return rawPath.rfind("/api", 0) == 0 && rawPath.compare(4, prefix.size(), prefix) == 0;
 }
 
 std::optional<FailRule> takeRule(const std::string &rawPath)
@@ -403,7 +402,11 @@ int main(int argc, char **argv)
                               const httplib::ContentReader &reader) {
         std::string body;
         bool tooLarge = false;
-        bool read = reader([&](const char *data, size_t len) {
+        // A request without a length or chunks has no body (the library would wait for the close).
+        const bool hasBody = req.has_header("Content-Length")
+                             || toLowerAscii(req.get_header_value("Transfer-Encoding")).find("chunked")
+                                    != std::string::npos;
+        bool read = !hasBody || reader([&](const char *data, size_t len) {
             if (body.size() + len > kMaxBody) {
                 tooLarge = true;
                 return false;
@@ -430,6 +433,8 @@ int main(int argc, char **argv)
     http->Patch(any, withBody);
     http->set_payload_max_length(kMaxBody);
     http->set_tcp_nodelay(true);
+    // Idle keep-alive connections hold a worker and delay the stop: keep them short.
+    http->set_keep_alive_timeout(1);
     http->set_error_handler([](const httplib::Request &, httplib::Response &res) {
         if (!res.body.empty())
             return;

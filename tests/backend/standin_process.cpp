@@ -28,6 +28,11 @@ void StandinClient::setCaCertificates(const QList<QSslCertificate> &certs)
     d->ca = certs;
 }
 
+void StandinClient::closeConnections()
+{
+    d->nam.clearConnectionCache();
+}
+
 QByteArray StandinClient::encodeForm(const StandinForm &form)
 {
     QByteArray out;
@@ -168,6 +173,7 @@ void StandinProcess::stop()
     if (!proc_)
         return;
     if (proc_->state() != QProcess::NotRunning) {
+        client_->closeConnections();
         proc_->terminate();  // SIGTERM
         if (!proc_->waitForFinished(5000)) {
             proc_->kill();
@@ -182,6 +188,11 @@ void StandinProcess::stop()
 bool StandinProcess::isRunning() const
 {
     return proc_ && proc_->state() == QProcess::Running;
+}
+
+qint64 StandinProcess::processId() const
+{
+    return isRunning() ? proc_->processId() : 0;
 }
 
 QString StandinProcess::baseUrl() const { return base_; }

@@ -59,6 +59,9 @@ public:
 
     static QByteArray encodeForm(const StandinForm &form);
 
+    // Drops idle keep-alive connections (the server stops sooner without them).
+    void closeConnections();
+
 private:
     struct Private;
     std::unique_ptr<Private> d;
@@ -85,6 +88,7 @@ public:
     bool start(QStringList extraArgs = {});
     void stop();  // SIGTERM, then waits; kills after 5 s
     bool isRunning() const;
+    qint64 processId() const;  // 0 when not running
 
     QString baseUrl() const;   // http(s)://127.0.0.1:PORT/api
     QString siteRoot() const;  // http(s)://127.0.0.1:PORT
