@@ -79,6 +79,9 @@ struct FailRule {
     int count = 1;
     std::string path;
     int ms = 2000;
+    // mode "answer": the status and the JSON body to answer with instead.
+    int status = 200;
+    std::string body;
 };
 
 std::mutex gHooksMu;
@@ -123,7 +126,7 @@ Reply hookReply(App &app, const std::string &method, const std::string &rawPath,
             return ok("Fault rules cleared.");
         }
         static const char *modes[] = {"status500", "status404",    "html", "malformed",
-                                      "invalid_utf8", "leading_blank", "slow"};
+                                      "invalid_utf8", "leading_blank", "slow", "answer"};
         bool known = false;
         for (const char *m : modes)
             known = known || mode == m;
@@ -143,6 +146,15 @@ Reply hookReply(App &app, const std::string &method, const std::string &rawPath,
             if (!ms || *ms > 60000)
                 return jsonReply(422, envelope(false, "ms must be a whole number up to 60000."));
             rule.ms = static_cast<int>(*ms);
+        }
+        if (mode == "answer") {
+            rule.body = form->get("body");
+            if (form->has("status")) {
+                auto st = parseId(trim(form->get("status")));
+                if (!st || *st < 100 || *st > 599)
+                    return jsonReply(422, envelope(false, "status must be an HTTP status."));
+                rule.status = static_cast<int>(*st);
+            }
         }
         std::lock_guard<std::mutex> lock(gHooksMu);
         gRules.push_back(rule);
@@ -229,7 +241,10 @@ public:
                 rule = takeRule(rawPath);
             if (rule && rule->mode == "slow")
                 std::this_thread::sleep_for(std::chrono::milliseconds(rule->ms));
-            if (rule && rule->mode != "slow" && rule->mode != "leading_blank") {
+            if (rule && rule->mode == "answer") {
+                reply.status = rule->status;
+                reply.body = rule->body;
+            } else if (rule && rule->mode != "slow" && rule->mode != "leading_blank") {
                 reply = faultReply(rule->mode);
             } else {
                 reply = dispatch(req, body, rawPath, rawQuery);

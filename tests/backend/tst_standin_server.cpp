@@ -185,6 +185,19 @@ private slots:
         QVERIFY(next.json.isArray());
     }
 
+    void answerMode()
+    {
+        // The next matching request is answered with the given status and JSON body.
+        const QString body = R"({"success":true,"data":{"name":"no id"}})";
+        QVERIFY(fail({{"mode", "answer"}, {"status", "201"}, {"body", body}, {"path", "/api/currencies"}}).success());
+        auto r = hooked.client().get(hooked.baseUrl() + "/currencies");
+        QCOMPARE(r.status, 201);
+        QVERIFY2(r.contentType.startsWith("application/json"), r.contentType.constData());
+        QCOMPARE(QString::fromUtf8(r.body), body);
+        QCOMPARE(hooked.client().get(hooked.baseUrl() + "/currencies").status, 200);
+        QCOMPARE(fail({{"mode", "answer"}, {"status", "9"}, {"body", "{}"}}).status, 422);
+    }
+
     void faultCountPathAndClear()
     {
         StandinProcess &p = hooked;
