@@ -79,15 +79,25 @@ User readSignedInUser(const QJsonObject &body)
     return User::fromMap(data.toObject());
 }
 
-QString answerToken(const QJsonObject &body)
+// The answer's token ("" when absent) and book id (0 when absent).
+void saveToken(const QJsonObject &body)
 {
-    return body.value(QLatin1String("token")).toString();
+    constant::saveData(QStringLiteral("token"), body.value(QLatin1String("token")).toString());
 }
 
-int answerBookId(const QJsonObject &body)
+void saveBookId(const QJsonObject &body)
 {
-    return body.value(QLatin1String("book_id")).toVariant().toInt();
+    constant::saveIntData(QStringLiteral("book_id"), body.value(QLatin1String("book_id")).toVariant().toInt());
 }
+
+FormBody codeForm(const QString &email, const QString &otp)
+{
+    return FormBody{{QStringLiteral("email"), email}, {QStringLiteral("otp"), otp}};
+}
+
+const QString kVerifyTitle = QStringLiteral("OTP ویرفای");
+const QString kVerifyFailTitle = QStringLiteral("OTP Verification");
+const QString kVerifyFailed = QStringLiteral("OTP verification failed.");
 
 void failed(const QString &message, const QString &title)
 {
@@ -135,8 +145,8 @@ QCoro::Task<std::optional<User>> signIn(const char *path, FormBody form, QString
             failed(trk("auth_answer_unreadable"), title);
             co_return std::nullopt;
         }
-        constant::saveIntData(QStringLiteral("book_id"), answerBookId(e.body));
-        constant::saveData(QStringLiteral("token"), answerToken(e.body));
+        saveBookId(e.body);
+        saveToken(e.body);
         alert::alert(e.message, title, std::nullopt, true);
         co_return user;
     } catch (...) {
@@ -183,61 +193,57 @@ QCoro::Task<bool> simpleCodeRequest(const char *path, FormBody form, QString tit
 
 QCoro::Task<std::optional<User>> AuthService::login(User user)
 {
-    co_return co_await signIn("/login", user.toMap(auth_service::getDeviceId(), auth_service::playerId()),
+    return signIn("/login", user.toMap(auth_service::getDeviceId(), auth_service::playerId()),
                               QStringLiteral("ورود"), "sign-in", Absent::TypeError, false);
 }
 
 QCoro::Task<std::optional<User>> AuthService::signUp(User user)
 {
-    co_return co_await signIn("/auth/sign-up", user.toMap(auth_service::getDeviceId(), auth_service::playerId()),
+    return signIn("/auth/sign-up", user.toMap(auth_service::getDeviceId(), auth_service::playerId()),
                               QStringLiteral("ثبت نام"), "sign-up", Absent::Default, true);
 }
 
 QCoro::Task<std::optional<User>> AuthService::verifyOtp(QString email, QString otp)
 {
-    const QString title = QStringLiteral("OTP ویرفای");
-    const QString failTitle = QStringLiteral("OTP Verification");
-    const QString failMessage = QStringLiteral("OTP verification failed.");
-    const std::optional<Envelope> e = co_await codeRequest(
-        "/auth/verify-otp", FormBody{{QStringLiteral("email"), email}, {QStringLiteral("otp"), otp}}, title,
-        failTitle, failMessage);
+    const std::optional<Envelope> e =
+        co_await codeRequest("/auth/verify-otp", codeForm(email, otp), kVerifyTitle, kVerifyFailTitle, kVerifyFailed);
     if (!e)
         co_return std::nullopt;
     if (!e->success) {
-        failed(e->message, title);
+        failed(e->message, kVerifyTitle);
         co_return std::nullopt;
     }
     std::optional<User> user;
     try {
         user = readSignedInUser(e->body);
     } catch (const ParseError &p) {
-        qWarning("%s failed: the answer's user cannot be read: %s", qPrintable(failTitle), p.what());
-        failed(failMessage, failTitle);
+        qWarning("OTP Verification failed: the answer's user cannot be read: %s", p.what());
+        failed(kVerifyFailed, kVerifyFailTitle);
         co_return std::nullopt;
     }
-    constant::saveData(QStringLiteral("token"), answerToken(e->body));
-    constant::saveIntData(QStringLiteral("book_id"), answerBookId(e->body));
-    alert::alert(e->message, title, std::nullopt, true);
+    saveToken(e->body);
+    saveBookId(e->body);
+    alert::alert(e->message, kVerifyTitle, std::nullopt, true);
     co_return user;
 }
 
 QCoro::Task<bool> AuthService::resendOtp(QString email)
 {
-    co_return co_await simpleCodeRequest("/auth/resend-otp", FormBody{{QStringLiteral("email"), email}},
-                                         QStringLiteral("Resend OTP"), QStringLiteral("Resend OTP"),
+    return simpleCodeRequest("/auth/resend-otp", FormBody{{QStringLiteral("email"), email}},
+                                  QStringLiteral("Resend OTP"), QStringLiteral("Resend OTP"),
                                          QStringLiteral("Failed to resend OTP."));
 }
 
 QCoro::Task<bool> AuthService::forgotPassword(QString email)
 {
-    co_return co_await simpleCodeRequest("/auth/forgot-password", FormBody{{QStringLiteral("email"), email}},
+    return simpleCodeRequest("/auth/forgot-password", FormBody{{QStringLiteral("email"), email}},
                                          QStringLiteral("فرواش رمز عبور"), QStringLiteral("Forgot Password"),
                                          QStringLiteral("Password reset request failed."));
 }
 
 QCoro::Task<bool> AuthService::resetPassword(QString email, QString password, QString resetToken)
 {
-    co_return co_await simpleCodeRequest(
+    return simpleCodeRequest(
         "/auth/reset-password",
         FormBody{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}},
         QStringLiteral("Reset Password"), QStringLiteral("Reset Password"), QStringLiteral("Failed to reset password."),
@@ -247,7 +253,7 @@ QCoro::Task<bool> AuthService::resetPassword(QString email, QString password, QS
 QCoro::Task<User> AuthService::getInfo()
 {
     const QString id = constant::getData(QStringLiteral("id")).value_or(QString());
-    co_return co_await ApiHelper::fetchWithCache<User>(
+    return ApiHelper::fetchWithCache<User>(
         QStringLiteral("user") + id,
         [](const QJsonValue &answer) {
             const QJsonValue data = answer.toObject().value(QLatin1String("data"));

@@ -1,5 +1,113 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
 import Ravanik
 
-// Stands in until the screen is built.
-PlaceholderPage { screenName: "LoginScreen" }
+// Sign-in by e-mail and password; the first screen while nobody is signed in.
+AuthScaffold {
+    id: screen
+    objectName: "loginScreen"
+    readonly property var auth: authView.controller
+    readonly property bool busy: auth?.isLoading ?? false
+    // This screen's own form; every LoginScreen makes a new one.
+    property FormKey formKey: FormKey {}
+
+    ControllerView { id: authView; type: "AuthController" }
+    Component.onCompleted: formKey.attach()
+    Component.onDestruction: formKey.detach()
+
+    title: qsTr("login_welcome")
+    subtitle: qsTr("login_page_title")
+    boxIcon: "shield"
+    boxText: qsTr("login_page_subtitle")
+
+    function submit() {
+        if (screen.busy)
+            return
+        if (screen.auth.validateLogin(screen.formKey))
+            screen.auth.login()
+    }
+
+    AuthField {
+        id: emailField
+        objectName: "emailField"
+        label: qsTr("login_email_label")
+        hint: qsTr("login_email_hint")
+        iconName: "email"
+        inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        text: screen.auth?.emailController ?? ""
+        error: screen.formKey.errors.email ?? ""
+        onEdited: (t) => screen.auth.emailController = t
+    }
+    AuthField {
+        id: passwordField
+        objectName: "passwordField"
+        label: qsTr("login_password_label")
+        hint: qsTr("login_password_hint")
+        iconName: "lock"
+        password: true
+        obscured: screen.auth?.obscurePassword ?? true
+        text: screen.auth?.passwordController ?? ""
+        error: screen.formKey.errors.password ?? ""
+        onEdited: (t) => screen.auth.passwordController = t
+        onToggleObscured: screen.auth.togglePassword()
+        onAccepted: screen.submit()
+    }
+    AuthLink {
+        objectName: "forgotButton"
+        Layout.alignment: Qt.AlignRight
+        text: qsTr("login_forgot_password")
+        // Waits while a sign-in runs, so its answer never lands on another screen.
+        enabled: !screen.busy
+        onClicked: {
+            screen.auth.prepareForgotPassword()
+            Navigator.push("auth/ForgotPassword")
+        }
+    }
+    AppButton {
+        objectName: "loginButton"
+        Layout.fillWidth: true
+        text: qsTr("login_button")
+        isLoading: screen.busy
+        onPressedAction: function() { screen.submit() }
+    }
+    RowLayout {
+        Layout.alignment: Qt.AlignHCenter
+        spacing: 2
+        Text {
+            text: qsTr("login_no_account")
+            color: screen.theme.subtleText
+            font.family: "Vazirmatn"
+            font.pixelSize: 14
+        }
+        AuthLink {
+            objectName: "signUpButton"
+            text: qsTr("login_sign_up")
+            enabled: !screen.busy
+            onClicked: Navigator.replaceAll("auth/SignupScreen")
+        }
+    }
+    AuthLink {
+        objectName: "contactAuthButton"
+        Layout.alignment: Qt.AlignHCenter
+        text: qsTr("contact_auth_title")
+        color: screen.theme.subtleText
+        enabled: !screen.busy
+        onClicked: Navigator.push("auth/ContactAuthScreen")
+    }
+
+    floating: RoundButton {
+        objectName: "supportButton"
+        width: 56
+        height: 56
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        Material.background: screen.theme.primary
+        Material.elevation: 4
+        Accessible.name: "support"
+        contentItem: Icon { name: "support_agent"; color: "white"; size: 26 }
+        onClicked: Support.showSupportDialog()
+    }
+}
