@@ -102,15 +102,18 @@ Caller App::resolveBearer(const Request &r)
     if (!r.hasBearer || r.bearer.empty() || r.bearer.size() > 256)
         return c;
     std::string digest = tokenDigest(r.bearer);
-    auto st = db.prepare("SELECT kind, COALESCE(user_id, 0), COALESCE(contact_id, 0), "
-                         "COALESCE(email, ''), expires_at FROM tokens WHERE hash = ?1");
+    auto st = db.prepare("SELECT t.kind, COALESCE(t.user_id, 0), COALESCE(t.contact_id, 0), "
+                         "COALESCE(t.email, ''), t.expires_at, COALESCE(u.verified, 1) "
+                         "FROM tokens t LEFT JOIN users u ON u.id = t.user_id WHERE t.hash = ?1");
     st.bind(1, digest);
     if (!st.step())
         return c;
     if (!st.isNull(4) && st.i64(4) < unixNow())
         return c;
     std::string kind = st.text(0);
-    c.kind = kind == "user" ? Caller::User : kind == "contact" ? Caller::Contact : Caller::Reset;
+    c.kind = kind == "user" ? (st.i64(5) ? Caller::User : Caller::Pending)
+             : kind == "contact" ? Caller::Contact
+                                 : Caller::Reset;
     c.userId = st.i64(1);
     c.contactId = st.i64(2);
     c.email = st.text(3);
@@ -123,6 +126,8 @@ int64_t App::requireUser(const Request &r)
     Caller c = resolveBearer(r);
     if (c.kind == Caller::None)
         throw HttpError(401, "Unauthenticated.");
+    if (c.kind == Caller::Pending)
+        throw HttpError(403, "Please confirm your e-mail with the code that was sent to it first.");
     if (c.kind != Caller::User)
         throw HttpError(403, "This token does not open this record.");
     return c.userId;

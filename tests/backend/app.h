@@ -28,7 +28,8 @@ struct Options {
 
 // Who the bearer token belongs to.
 struct Caller {
-    enum Kind { None, User, Contact, Reset } kind = None;
+    // Pending: a user token of an account whose e-mail is not confirmed yet; it opens nothing.
+    enum Kind { None, User, Pending, Contact, Reset } kind = None;
     int64_t userId = 0;
     int64_t contactId = 0;
     std::string email;      // reset tokens: the e-mail whose code was confirmed

@@ -82,6 +82,13 @@ void issueOtp(App &app, const std::string &email, const char *purpose)
     app.deliverOtp(email, code);
 }
 
+// Tokens handed out before the e-mail was confirmed (by whoever signed up) never open it.
+void markVerified(App &app, int64_t userId)
+{
+    app.db.run("DELETE FROM tokens WHERE user_id = ?1 AND kind = 'user'", {userId});
+    app.db.run("UPDATE users SET verified = 1 WHERE id = ?1", {userId});
+}
+
 Reply signedIn(App &app, const std::string &message, int64_t userId, const std::string &token)
 {
     Json body = envelope(true, message, userJson(app, userId));
@@ -121,6 +128,7 @@ Reply signUp(App &app, Request &r)
         userId = existing->id;
         app.db.run("UPDATE users SET name = ?1, password_hash = ?2 WHERE id = ?3",
                    {name, hashPassword(password), userId});
+        app.db.run("DELETE FROM tokens WHERE user_id = ?1", {userId});
         if (currentBook(app, userId) == 0)
             createBook(app, userId, "دفتر اصلی", 1);
     } else {
@@ -171,7 +179,7 @@ Reply verifyOtp(App &app, Request &r)
     if (!user)
         return refused("No account uses this e-mail.");
     if (purpose == "signup") {
-        app.db.run("UPDATE users SET verified = 1 WHERE id = ?1", {user->id});
+        markVerified(app, user->id);
         std::string token = issueToken(app, Caller::User, user->id, 0, "", 0);
         return signedIn(app, "Your e-mail is confirmed.", user->id, token);
     }
@@ -223,6 +231,9 @@ Reply resetPassword(App &app, Request &r)
     DbTransaction tx(app.db);
     app.db.run("UPDATE users SET password_hash = ?1 WHERE id = ?2", {hashPassword(password), c.userId});
     app.db.run("DELETE FROM tokens WHERE kind = 'reset' AND user_id = ?1", {c.userId});
+    // The confirmed code proved the e-mail: an unconfirmed sign-up counts as confirmed now.
+    if (!app.db.scalarInt("SELECT verified FROM users WHERE id = ?1", {c.userId}).value_or(1))
+        markVerified(app, c.userId);
     tx.commit();
     return ok("Your password was changed. Please sign in.");
 }

@@ -313,12 +313,30 @@ private slots:
         QVERIFY(up.object().value("book_id").toInteger() > 0);
         QVERIFY(!up.object().value("token").toString().isEmpty());
         QVERIFY(!p.login("new@example.test", "secret-n").ok());
+        // Until the code is confirmed the sign-up token opens nothing.
+        const QString pending = up.object().value("token").toString();
+        const QString newUser = QString::number(up.data().toObject().value("id").toInteger());
+        QCOMPARE(http().get(url("/user/" + newUser + "/books"), pending).status, 403);
+        // Signing up again before the code (someone else, say) gets no way in either.
+        auto again2 = http().post(url("/auth/sign-up"), {{"name", "M"}, {"email", "new@example.test"},
+                                                        {"password", "other-pw"}, {"device_id", ""}, {"player_id", ""}});
+        QVERIFY(again2.success());
+        const QString second = again2.object().value("token").toString();
+        QCOMPARE(http().get(url("/user/" + newUser + "/books"), pending).status, 401);
+        auto refill = http().post(url("/auth/sign-up"), fresh);
+        QVERIFY(refill.success());
         auto verified = http().post(url("/auth/verify-otp"),
                                     {{"email", "new@example.test"}, {"otp", p.otpFor("new@example.test")}});
         QVERIFY(verified.success());
         QCOMPARE(verified.object().value("book_id").toInteger(), up.object().value("book_id").toInteger());
         QVERIFY(p.login("new@example.test", "secret-n").ok());
         QVERIFY(!p.login("new@example.test", "secret-x").ok());
+        QVERIFY(!p.login("new@example.test", "other-pw").ok());
+        // Tokens from before the confirmation stay closed.
+        for (const QString &old : {second, refill.object().value("token").toString()})
+            QCOMPARE(http().get(url("/user/" + newUser + "/books"), old).status, 401);
+        const QString fresh2 = verified.object().value("token").toString();
+        QCOMPARE(http().get(url("/user/" + newUser + "/books"), fresh2).status, 200);
     }
 
     void testHooksNeedTheFlag()
