@@ -27,14 +27,14 @@ private:
     }
 
     // "P:4@10 Q:1@20" as invoice line fields.
-    static StandinForm lines(const Shop &s, const QStringList &specs)
+    static StandinForm lines(const Shop &s, const QStringList &lineTexts)
     {
         StandinForm f;
         int i = 0;
-        for (const QString &spec : specs) {
-            const auto name = spec.section(':', 0, 0);
-            const auto qty = spec.section(':', 1).section('@', 0, 0);
-            const auto price = spec.section('@', 1);
+        for (const QString &lineText : lineTexts) {
+            const auto name = lineText.section(':', 0, 0);
+            const auto qty = lineText.section(':', 1).section('@', 0, 0);
+            const auto price = lineText.section('@', 1);
             const QString at = "items[" + QString::number(i++) + "]";
             f << qMakePair(at + "[product_id]", QString::number(s.products[name == "P" ? 0 : 1]))
               << qMakePair(at + "[quantity]", qty) << qMakePair(at + "[unit_price]", price);
@@ -57,10 +57,10 @@ private:
         return out;
     }
 
-    StandinReply addInvoice(const Shop &s, const QString &type, const QStringList &specs, const QString &no = "S-1")
+    StandinReply addInvoice(const Shop &s, const QString &type, const QStringList &lineTexts, const QString &no = "S-1")
     {
         StandinForm f{{"book_id", QString::number(s.book)}, {"type", type}, {"invoice_no", no}, {"description", "d"}};
-        return b.post("/user/product-invoices/" + b.uid(), f + lines(s, specs));
+        return b.post("/user/product-invoices/" + b.uid(), f + lines(s, lineTexts));
     }
 
 private slots:
