@@ -476,10 +476,14 @@ int main(int argc, char **argv)
     app->siteRoot = std::string(tls ? "https" : "http") + "://" + hostPart + ":" + std::to_string(port);
 
     std::atomic<bool> stopping{false};
+    std::atomic<bool> listenDone{false};
     std::thread signalThread([&] {
         int sig = 0;
         sigwait(&stopSignals, &sig);
         stopping = true;
+        // A stop that comes before the accept loop runs would be lost: wait for it.
+        while (!http->is_running() && !listenDone)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         http->stop();
     });
 
@@ -487,6 +491,7 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     bool listened = http->listen_after_bind();
+    listenDone = true;
     if (!stopping)
         pthread_kill(signalThread.native_handle(), SIGTERM);
     signalThread.join();
