@@ -1,0 +1,172 @@
+#include "core/transaction_format.h"
+
+#include "core/translator.h"
+
+#include <QLocale>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QStringList>
+#include <cmath>
+#include <optional>
+
+namespace {
+
+QString languageOr(const QString &language)
+{
+    return language.isEmpty() ? Translator::instance().code() : language;
+}
+
+// A whole number in ASCII digits with an optional sign, as typed; none otherwise.
+std::optional<qint64> readInteger(const QString &text)
+{
+    static const QRegularExpression integer(QStringLiteral("^[+-]?[0-9]+$"));
+    if (!integer.match(text).hasMatch())
+        return std::nullopt;
+    bool ok = false;
+    const qint64 v = text.toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return v;
+}
+
+QString twoDigits(int n)
+{
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+TransactionFormat *TransactionFormat::create(QQmlEngine *, QJSEngine *)
+{
+    return new TransactionFormat;
+}
+
+QString TransactionFormat::asciiDigits(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0x06F0 && u <= 0x06F9)
+            c = QChar(u'0' + (u - 0x06F0));
+        else if (u >= 0x0660 && u <= 0x0669)
+            c = QChar(u'0' + (u - 0x0660));
+    }
+    return out;
+}
+
+QString TransactionFormat::formatTransactionNo(const QVariant &number)
+{
+    if (!number.isValid() || number.isNull())
+        return {};
+    QString text;
+    if (number.typeId() == QMetaType::Double || number.typeId() == QMetaType::Float) {
+        const double d = number.toDouble();
+        if (!std::isfinite(d))
+            return {};
+        text = QString::number(qint64(d));
+    } else {
+        text = asciiDigits(number.toString().trimmed());
+    }
+    return text.isEmpty() ? QString() : QLatin1Char('#') + text;
+}
+
+QString TransactionFormat::formatTime(const QString &date, bool showTime, const QString &language)
+{
+    const QString trimmed = asciiDigits(date.trimmed());
+    if (!showTime || trimmed.isEmpty())
+        return {};
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList parts = trimmed.split(blanks, Qt::SkipEmptyParts);
+    if (parts.size() < 2)
+        return {};
+    const QString clock = parts.at(1);
+    const QStringList pieces = clock.split(QLatin1Char(':'));
+    if (pieces.size() < 2)
+        return clock;
+    bool ok = false;
+    const int hour = pieces.at(0).toInt(&ok);
+    if (!ok || hour < 0)
+        return pieces.at(0) + QLatin1Char(':') + pieces.at(1);
+    const int h = hour % 12 == 0 ? 12 : hour % 12;
+    const bool morning = hour < 12;
+    QString mark;
+    if (languageOr(language) == QLatin1String("en"))
+        mark = morning ? QStringLiteral("AM") : QStringLiteral("PM");
+    else
+        mark = morning ? QStringLiteral("ق.ظ") : QStringLiteral("ب.ظ");
+    return QStringLiteral("%1:%2 %3").arg(h).arg(pieces.at(1), mark);
+}
+
+QString TransactionFormat::formatAmount(double amount)
+{
+    if (!std::isfinite(amount))
+        amount = 0;
+    // Money is shown to the cent, so float noise never shows (0.1 + 0.2 is 0.3)
+    // and nothing rounds to "-0".
+    double rounded = std::round(amount * 100.0) / 100.0;
+    if (rounded == 0)
+        rounded = 0;
+    QString text = QString::number(rounded, 'f', QLocale::FloatingPointShortest);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    const bool negative = text.startsWith(QLatin1Char('-'));
+    if (negative)
+        text.remove(0, 1);
+    const qsizetype dot = text.indexOf(QLatin1Char('.'));
+    QString whole = text.left(dot);
+    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
+        whole.insert(i, QLatin1Char(','));
+    return (negative ? QStringLiteral("-") : QString()) + whole + text.mid(dot);
+}
+
+QString TransactionFormat::formatMoney(const QString &currency, double amount)
+{
+    const QString c = currency.trimmed();
+    return c.isEmpty() ? formatAmount(amount) : c + QLatin1Char(' ') + formatAmount(amount);
+}
+
+QString TransactionFormat::timeText(int hour, int minute, const QString &language)
+{
+    if (languageOr(language) == QLatin1String("en")) {
+        const int h = hour % 12 == 0 ? 12 : hour % 12;
+        return QStringLiteral("%1:%2 %3").arg(h).arg(twoDigits(minute), hour < 12 ? QStringLiteral("AM") : QStringLiteral("PM"));
+    }
+    return timeValue(hour, minute);
+}
+
+QString TransactionFormat::timeValue(int hour, int minute)
+{
+    return twoDigits(hour) + QLatin1Char(':') + twoDigits(minute);
+}
+
+QString TransactionFormat::numberLabel(const QString &language)
+{
+    const QString lang = languageOr(language);
+    if (lang == QLatin1String("en"))
+        return QStringLiteral("Transaction no. (optional)");
+    if (lang == QLatin1String("ps"))
+        return QStringLiteral("د راکړې ورکړې شمېره (اختیاري)");
+    return QStringLiteral("شماره تراکنش (اختیاری)");
+}
+
+QString TransactionFormat::validateNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    const auto n = readInteger(t);
+    if (!n || *n < 1)
+        return QStringLiteral("amount_invalid");
+    return {};
+}
+
+QString TransactionFormat::validateAmount(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return QStringLiteral("amount_required");
+    const auto n = readInteger(t);
+    if (!n || *n < 0)
+        return QStringLiteral("amount_invalid");
+    return {};
+}
