@@ -13,7 +13,7 @@ class QQmlEngine;
 class QJSEngine;
 
 // The text of a translation key in the selected language (the key itself when the
-// table has none). Screens use qsTr("key"), which reaches the same table.
+// table has none). Screens use qsTr() with the key, which reaches the same table.
 APP_EXPORT QString trk(const char *key);
 APP_EXPORT QString trk(const QString &key);
 

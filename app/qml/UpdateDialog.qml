@@ -14,6 +14,9 @@ AppDialog {
         color: ThemeMode.theme.text
     }
     footer: RowLayout {
+        // Popups do not inherit the window's mirroring.
+        LayoutMirroring.enabled: Language.rtl
+        LayoutMirroring.childrenInherit: true
         Button {
             Layout.fillWidth: true; flat: true; text: qsTr("update_now")
             onClicked: {

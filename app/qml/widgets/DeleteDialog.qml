@@ -35,6 +35,9 @@ AppDialog {
         horizontalAlignment: Text.AlignHCenter
     }
     footer: RowLayout {
+        // Popups do not inherit the window's mirroring.
+        LayoutMirroring.enabled: Language.rtl
+        LayoutMirroring.childrenInherit: true
         spacing: 0
         Button {
             objectName: "yesButton"

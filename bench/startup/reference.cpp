@@ -1,0 +1,21 @@
+// The reference: a minimal Qt Quick window with one text, quitting at its first frame.
+#include <QGuiApplication>
+#include <QQuickView>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QGuiApplication app(argc, argv);
+    QQuickView view;
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [] {
+        std::puts("first-frame");
+        std::fflush(stdout);
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }, Qt::SingleShotConnection);
+    view.setSource(QUrl(QStringLiteral("qrc:/BenchReference/Main.qml")));
+    view.resize(410, 770);
+    view.show();
+    return app.exec();
+}
