@@ -17,6 +17,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -63,13 +64,49 @@ struct ReadBody {
     QByteArray utf8;
 };
 
+// Whether the bytes are valid UTF-8. Checked in slices cut between characters, so
+// a large answer is never copied into a string just to be checked.
+bool isValidUtf8(QByteArrayView bytes)
+{
+    constexpr qsizetype kSlice = 8192;
+    QChar buffer[kSlice];
+    for (qsizetype at = 0; at < bytes.size();) {
+        qsizetype end = std::min(at + kSlice, bytes.size());
+        for (qsizetype back = 0; end < bytes.size() && back < 3 && (uchar(bytes[end]) & 0xC0) == 0x80; ++back)
+            --end;
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+        decoder.appendToBuffer(buffer, bytes.sliced(at, end - at));
+        if (decoder.hasError())
+            return false;
+        at = end;
+    }
+    return true;
+}
+
 // Reads the body in the charset the answer declares (application/json without one
 // is UTF-8, anything else without one Latin-1). Throws ApiTransportError when the
 // bytes do not decode.
 ReadBody readBody(const QByteArray &body, const QString &contentType)
 {
     const auto [mime, charset] = splitContentType(contentType);
+    const bool jsonType = contentType.toLower().contains(QLatin1String("application/json"));
     const bool utf8 = charset.isEmpty() ? mime == QLatin1String("application/json") : isUtf8Name(charset);
+    ReadBody out;
+
+    if (utf8) {
+        if (!isValidUtf8(body))
+            throw ApiTransportError(QStringLiteral("The answer does not decode in its charset."));
+        // With only ASCII blanks in front, the JSON bytes are the body itself.
+        qsizetype b = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+        while (b < body.size() && isAsciiBlank(body.at(b)))
+            ++b;
+        if (b == body.size() || uchar(body.at(b)) < 0x80) {
+            const char first = b < body.size() ? body.at(b) : '\0';
+            out.isJson = jsonType || first == '{' || first == '[';
+            out.utf8 = b == 0 ? body : body.sliced(b);
+            return out;
+        }
+    }
 
     QStringDecoder decoder = charset.isEmpty()
         ? QStringDecoder(utf8 ? QStringConverter::Utf8 : QStringConverter::Latin1, QStringConverter::Flag::Stateless)
@@ -84,21 +121,8 @@ ReadBody readBody(const QByteArray &body, const QString &contentType)
     while (start < text.size() && text.at(start).isSpace())
         ++start;
     const QChar first = start < text.size() ? text.at(start) : QChar();
-
-    ReadBody out;
-    out.isJson = contentType.toLower().contains(QLatin1String("application/json")) || first == u'{' || first == u'[';
-
-    // Valid UTF-8 whose leading blanks are ASCII: the JSON bytes are the body itself.
-    if (utf8) {
-        qsizetype b = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-        while (b < body.size() && isAsciiBlank(body.at(b)))
-            ++b;
-        if (b == body.size() || (uchar(body.at(b)) < 0x80 && QChar(uchar(body.at(b))) == first)) {
-            out.utf8 = b == 0 ? body : body.mid(b);
-            return out;
-        }
-    }
-    out.utf8 = QStringView(text).mid(start).toUtf8();
+    out.isJson = jsonType || first == u'{' || first == u'[';
+    out.utf8 = QStringView(text).sliced(start).toUtf8();
     return out;
 }
 

@@ -1,0 +1,157 @@
+// A read of a 10,000-transaction answer (about 3 MB of JSON) through
+// ApiHelper::fetchWithCache from a loopback server, parsed into small records and
+// cached, against QJsonDocument::fromJson of the same bytes alone.
+#include "scripted_http_server.h"
+
+#include "helpers/api_helper.h"
+#include "services/cache_service.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+struct Row {
+    qint64 id = 0;
+    qint64 contactId = 0;
+    std::optional<qint64> number;
+    double balanceAfter = 0;
+    double amount = 0;
+    QString type, date, description, currency, contact, receipt;
+};
+
+double number(const QJsonValue &v)
+{
+    return v.isDouble() ? v.toDouble() : v.toString().toDouble();
+}
+
+QList<Row> parseRows(const QJsonValue &answer)
+{
+    const QJsonArray data = answer.toObject().value(QLatin1String("data")).toArray();
+    QList<Row> rows;
+    rows.reserve(data.size());
+    for (const QJsonValue &item : data) {
+        const QJsonObject o = item.toObject();
+        Row r;
+        r.id = o.value(QLatin1String("id")).toInteger();
+        r.contactId = o.value(QLatin1String("contact_id")).toInteger();
+        if (o.value(QLatin1String("transaction_no")).isDouble())
+            r.number = o.value(QLatin1String("transaction_no")).toInteger();
+        r.balanceAfter = number(o.value(QLatin1String("balance_after")));
+        r.amount = number(o.value(QLatin1String("amount")));
+        r.type = o.value(QLatin1String("type")).toString();
+        r.date = o.value(QLatin1String("transaction_date")).toString();
+        r.description = o.value(QLatin1String("description")).toString();
+        r.currency = o.value(QLatin1String("currency")).toString();
+        r.contact = o.value(QLatin1String("contact")).toString();
+        r.receipt = o.value(QLatin1String("receipt")).toString();
+        rows.append(std::move(r));
+    }
+    return rows;
+}
+
+QByteArray makeAnswer(int count)
+{
+    const QString names[] = {QStringLiteral("احمد رحیمی"), QStringLiteral("فاطمه کریمی"), QStringLiteral("Store 12")};
+    QJsonArray data;
+    for (int i = 0; i < count; ++i) {
+        data.append(QJsonObject{
+            {"id", i + 1},
+            {"contact_id", 100 + i % 250},
+            {"transaction_no", 5000 + i},
+            {"balance_after", QString::number(150000.5 + i * 12.25, 'f', 2)},
+            {"type", i % 3 ? "credit" : "debit"},
+            {"amount", QString::number(2500 + i % 977, 'f', 2)},
+            {"transaction_date", QStringLiteral("2025-%1-%2 09:%3").arg(1 + i % 12, 2, 10, QChar(u'0'))
+                                     .arg(1 + i % 28, 2, 10, QChar(u'0')).arg(i % 60, 2, 10, QChar(u'0'))},
+            {"created_at", "2025-01-05T14:30:12.000000Z"},
+            {"description", QStringLiteral("پرداخت قسط ماهانه فروشگاه، شماره %1").arg(i)},
+            {"currency", "AFN"},
+            {"contact", names[i % 3]},
+            {"receipt", i % 10 ? "" : "receipts/2025/01/receipt.jpg"},
+        });
+    }
+    return QJsonDocument(QJsonObject{{"success", true}, {"message", "ok"}, {"data", data}})
+        .toJson(QJsonDocument::Compact);
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setOrganizationName(QStringLiteral("RavanikBench"));
+    QCoreApplication::setApplicationName(QStringLiteral("bench_cache_read"));
+    const int runs = argc > 1 ? qMax(1, atoi(argv[1])) : 15;
+
+    QTemporaryDir cacheDir;
+    if (!CacheService::open(cacheDir.path())) {
+        std::fprintf(stderr, "cannot open the cache box\n");
+        return 1;
+    }
+    const QByteArray answer = makeAnswer(10000);
+
+    // The server runs on a thread of its own, as a real backend would.
+    QThread serverThread;
+    serverThread.start();
+    QObject serverContext;
+    serverContext.moveToThread(&serverThread);
+    ScriptedHttpServer *server = nullptr;
+    QMetaObject::invokeMethod(&serverContext, [&] {
+        server = new ScriptedHttpServer;
+        server->setAnswer(200, "application/json", answer);
+    }, Qt::BlockingQueuedConnection);
+    const QString url = server->url(QStringLiteral("/api/user/1/books/1/transactions"));
+
+    auto fetchOnce = [&] {
+        const QList<Row> rows = QCoro::waitFor(ApiHelper::fetchWithCache<QList<Row>>(
+            QStringLiteral("transactions_1"), parseRows, url, {}));
+        if (rows.size() != 10000)
+            qFatal("bench: expected 10000 rows, got %d", int(rows.size()));
+    };
+    auto parseOnce = [&] {
+        const QJsonDocument doc = QJsonDocument::fromJson(answer);
+        if (doc.object().value(QLatin1String("data")).toArray().size() != 10000)
+            qFatal("bench: parse failed");
+    };
+
+    fetchOnce();
+    parseOnce();
+    QList<double> fetchMs, parseMs;
+    QElapsedTimer t;
+    for (int i = 0; i < runs; ++i) {
+        t.start();
+        fetchOnce();
+        fetchMs.append(t.nsecsElapsed() / 1e6);
+        t.start();
+        parseOnce();
+        parseMs.append(t.nsecsElapsed() / 1e6);
+    }
+
+    const double f = median(fetchMs), p = median(parseMs);
+    std::printf("answer: %.2f MB, 10000 transactions, %d runs\n", answer.size() / 1e6, runs);
+    std::printf("fetchWithCache (network, decode, parse, records, cache write): median %.2f ms\n", f);
+    std::printf("QJsonDocument::fromJson alone: median %.2f ms\n", p);
+    std::printf("ratio: %.2f (goal: at most 3)\n", f / p);
+
+    QMetaObject::invokeMethod(&serverContext, [&] { delete server; }, Qt::BlockingQueuedConnection);
+    serverThread.quit();
+    serverThread.wait();
+    CacheService::close();
+    return 0;
+}
