@@ -1,28 +1,42 @@
-// The desktop host: loads the application library from the folder "data" beside
-// this program (never from the current directory) and runs its entry point.
+// varnotek, the desktop host: makes the engine project of the folder "data"
+// beside this program (never of the current directory), creates the main window
+// hidden, in which the engine runs the application library, shows it after the
+// first frame and runs the event loop until the window is closed.
+#include "engine_project.h"
+#include "host_window.h"
+
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
-#include <QLibrary>
+#include <QQuickWindow>
 #include <cstdio>
-
-using EntryPoint = int (*)(int, char **);
+#include <cstdlib>
 
 int main(int argc, char **argv)
 {
+    // The arguments as given, before Qt takes its own options out of argv.
+    std::vector<std::string> arguments = entryArgumentsUtf8(argc, argv);
     QApplication app(argc, argv);
-    const QString dataDir = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
-    QLibrary library(QDir(dataDir).filePath(QStringLiteral("libapp.so")));
-    if (!QFileInfo::exists(library.fileName()) || !library.load()) {
-        std::fprintf(stderr, "varnotek: the application library cannot be loaded: %s\n", qPrintable(library.errorString()));
-        return 1;
+    // The host, not the toolkit, ends the run when the main window is closed.
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+
+    const QString data = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
+    const EngineProject project = EngineProject::forDataFolder(data.toStdString(), std::move(arguments));
+
+    HostWindow window(project);
+    if (!window.create(QStringLiteral("Ravanik"), QPoint(10, 10), QSize(420, 800)))
+        return EXIT_FAILURE;
+    window.setQuitWhenClosed(true);
+#ifdef RAVANIK_HOST_TEST_HOOKS
+    // Development and test builds: report the first frame and close the window once
+    // it is shown, as a user would.
+    if (qEnvironmentVariableIntValue("RAVANIK_EXIT_AFTER_FIRST_FRAME") == 1) {
+        QObject::connect(&window, &HostWindow::shown, &window, [&window] {
+            std::fputs("varnotek: first-frame shown\n", stdout);
+            std::fflush(stdout);
+            QMetaObject::invokeMethod(window.window(), &QWindow::close, Qt::QueuedConnection);
+        });
     }
-    auto entry = reinterpret_cast<EntryPoint>(library.resolve("ravanik_main"));
-    if (!entry) {
-        std::fprintf(stderr, "varnotek: the application library has no entry point\n");
-        return 1;
-    }
-    if (entry(argc, argv) != 0)
-        return 1;
-    return app.exec();
+#endif
+    app.exec();
+    return EXIT_SUCCESS;
 }

@@ -11,6 +11,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -131,11 +133,9 @@ QCoro::Task<bool> main()
         engine->setInitialProperties({{QStringLiteral("isLogin"), isLogin},
                                       {QStringLiteral("isContactLogin"), isContactLogin}});
         engine->load(QUrl(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml")));
-        QQuickWindow *window = rootWindow();
-        if (!window)
+        // The window control is bound to the window by the host's window manager plug-in.
+        if (!rootWindow())
             throw std::runtime_error("the main screen could not be built");
-        if (auto *desktop = qobject_cast<DesktopWindowControl *>(&WindowControl::instance()))
-            desktop->attach(window);
         co_return true;
     } catch (const std::exception &e) {
         qCritical("start-up stopped: %s", e.what());
@@ -158,14 +158,31 @@ extern "C" int ravanik_main(int, char **)
         qCritical("ravanik_main needs a running QApplication");
         return 1;
     }
-    app_main::main().then([](bool ok) {
-        if (!ok)
-            QCoreApplication::exit(1);
+    // Start-up runs on the host's event loop; wait here until it has made the root
+    // window or stopped. The state is shared because the loop may be left early.
+    struct State
+    {
+        bool done = false;
+        bool ok = false;
+        QEventLoop loop;
+    };
+    auto state = std::make_shared<State>();
+    app_main::main().then([state](bool ok) {
+        state->ok = ok;
+        state->done = true;
+        state->loop.quit();
     });
-    return 0;
+    if (!state->done)
+        state->loop.exec();
+    return state->done && state->ok ? 0 : 1;
 }
 
 extern "C" void *ravanik_root_window()
 {
     return app_main::rootWindow();
+}
+
+extern "C" void ravanik_shutdown()
+{
+    delete theEngine().data();
 }

@@ -27,10 +27,5 @@ APP_EXPORT void setIdentity();
 
 } // namespace app_main
 
-extern "C" {
-// C entry point for the host: starts the application inside the host's running
-// QApplication; returns 0 once start-up has begun.
-APP_EXPORT int ravanik_main(int argc, char **argv);
-// The application's top-level window, or null while it is not made yet.
-APP_EXPORT void *ravanik_root_window();
-}
+// The C entry points for the host.
+#include "main/app_entry.h"

@@ -1,9 +1,9 @@
 #include "platform/window_control.h"
 
+#include "platform/screen_info.h"
+
 #include <QCoroSignal>
-#include <QCursor>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QWindow>
 
 namespace {
@@ -26,12 +26,6 @@ void WindowControl::setInstance(WindowControl *control)
     current() = control;
 }
 
-void DesktopWindowControl::attach(QWindow *window)
-{
-    m_window = window;
-    emit attached();
-}
-
 QCoro::Task<void> DesktopWindowControl::ensureInitialized()
 {
     co_return;
@@ -40,7 +34,7 @@ QCoro::Task<void> DesktopWindowControl::ensureInitialized()
 QCoro::Task<void> DesktopWindowControl::waitUntilReadyToShow()
 {
     if (!m_window)
-        co_await qCoro(this, &DesktopWindowControl::attached);
+        co_await qCoro(this, &NativeService::attached);
 }
 
 bool DesktopWindowControl::isFullScreen() const
@@ -86,12 +80,10 @@ void DesktopWindowControl::center()
 {
     if (!m_window)
         return;
-    QScreen *screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen)
-        screen = QGuiApplication::primaryScreen();
-    if (!screen)
+    const std::optional<DisplayInfo> display = ScreenInfo::instance().displayAtCursor();
+    if (!display)
         return;
-    const QRect area = screen->availableGeometry();
+    const QRect area = display->visibleFrame;
     const QSize size = m_window->size();
     m_window->setPosition(area.x() + (area.width() - size.width()) / 2, area.y() + (area.height() - size.height()) / 2);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "platform/native_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,11 +13,11 @@
 class QWindow;
 
 // Desktop window control: what start-up needs of the window manager service.
-class APP_EXPORT WindowControl : public QObject
+class APP_EXPORT WindowControl : public NativeService
 {
     Q_OBJECT
 public:
-    using QObject::QObject;
+    using NativeService::NativeService;
 
     static WindowControl &instance();
     // Replaces the implementation (the host registers its own).
@@ -41,16 +42,13 @@ public:
     virtual void focus() = 0;
 };
 
-// The implementation over the application's Qt window.
+// The implementation over the application's Qt window, which the host's window
+// manager plug-in attaches; the window can be shown from then on.
 class APP_EXPORT DesktopWindowControl : public WindowControl
 {
     Q_OBJECT
 public:
     using WindowControl::WindowControl;
-
-    // Called once the root window exists.
-    void attach(QWindow *window);
-    QWindow *window() const { return m_window; }
 
     QCoro::Task<void> ensureInitialized() override;
     QCoro::Task<void> waitUntilReadyToShow() override;
@@ -67,10 +65,4 @@ public:
     void setTitle(const QString &title) override;
     void show() override;
     void focus() override;
-
-signals:
-    void attached();
-
-private:
-    QPointer<QWindow> m_window;
 };

@@ -1,0 +1,38 @@
+#include "platform/url_launcher.h"
+
+#include <QDesktopServices>
+
+namespace {
+QPointer<UrlLauncher> &slot()
+{
+    static QPointer<UrlLauncher> s;
+    return s;
+}
+} // namespace
+
+UrlLauncher &UrlLauncher::instance()
+{
+    return native_service::instance<UrlLauncher, DesktopUrlLauncher>(slot());
+}
+
+void UrlLauncher::setInstance(UrlLauncher *launcher)
+{
+    slot() = launcher;
+}
+
+bool UrlLauncher::isLaunchable(const QUrl &url)
+{
+    if (!url.isValid())
+        return false;
+    const QString scheme = url.scheme().toLower();
+    if (scheme == u"http" || scheme == u"https")
+        return !url.host().isEmpty();
+    if (scheme == u"mailto" || scheme == u"tel" || scheme == u"sms")
+        return !url.path().isEmpty();
+    return false;
+}
+
+bool DesktopUrlLauncher::launch(const QUrl &url)
+{
+    return canLaunch(url) && QDesktopServices::openUrl(url);
+}
