@@ -47,16 +47,16 @@ public:
     ThemeSetting()
     {
         DWORD value = 0, size = sizeof(value);
-        if (RegGetValueW(HKEY_CURRENT_USER, system_theme::kPersonalizeKey, system_theme::kLightThemeValue,
-                         RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS)
-            m_saved = value;
+        m_hadValue = RegGetValueW(HKEY_CURRENT_USER, system_theme::kPersonalizeKey, system_theme::kLightThemeValue,
+                                  RRF_RT_REG_DWORD, nullptr, &value, &size) == ERROR_SUCCESS;
+        m_saved = value;
         system_theme::SetAttributeSetter(RecordAttribute);
         attributeCalls.clear();
     }
     ~ThemeSetting()
     {
-        if (m_saved)
-            setDword(*m_saved);
+        if (m_hadValue)
+            setDword(m_saved);
         else
             remove();
         system_theme::SetAttributeSetter(nullptr);
@@ -74,7 +74,8 @@ public:
     void remove() { RegDeleteKeyValueW(HKEY_CURRENT_USER, system_theme::kPersonalizeKey, system_theme::kLightThemeValue); }
 
 private:
-    std::optional<DWORD> m_saved;
+    bool m_hadValue = false;
+    DWORD m_saved = 0;
 };
 
 bool ClassExists()
