@@ -64,6 +64,7 @@ public:
     void onInit() override;
     void onClose() override;
 
+    bool isLoading() const { return loading(); }
     User user() const { return m_user.value_or(User()); }
     bool hasUser() const { return m_user.has_value(); }
     const std::optional<User> &currentUser() const { return m_user; }
