@@ -85,8 +85,9 @@ bool isValidUtf8(QByteArrayView bytes)
 
 // Reads the body in the charset the answer declares (application/json without one
 // is UTF-8, anything else without one Latin-1). Throws ApiTransportError when the
-// bytes do not decode.
-ReadBody readBody(const QByteArray &body, const QString &contentType)
+// bytes do not decode. With `parsedNext`, a UTF-8 body that counts as JSON is left
+// for the JSON parser to check, which rejects bad UTF-8 just the same.
+ReadBody readBody(const QByteArray &body, const QString &contentType, bool parsedNext)
 {
     const auto [mime, charset] = splitContentType(contentType);
     const bool jsonType = contentType.toLower().contains(QLatin1String("application/json"));
@@ -94,8 +95,6 @@ ReadBody readBody(const QByteArray &body, const QString &contentType)
     ReadBody out;
 
     if (utf8) {
-        if (!isValidUtf8(body))
-            throw ApiTransportError(QStringLiteral("The answer does not decode in its charset."));
         // With only ASCII blanks in front, the JSON bytes are the body itself.
         qsizetype b = body.startsWith("\xEF\xBB\xBF") ? 3 : 0;
         while (b < body.size() && isAsciiBlank(body.at(b)))
@@ -103,6 +102,8 @@ ReadBody readBody(const QByteArray &body, const QString &contentType)
         if (b == body.size() || uchar(body.at(b)) < 0x80) {
             const char first = b < body.size() ? body.at(b) : '\0';
             out.isJson = jsonType || first == '{' || first == '[';
+            if (!(parsedNext && out.isJson) && !isValidUtf8(body))
+                throw ApiTransportError(QStringLiteral("The answer does not decode in its charset."));
             out.utf8 = b == 0 ? body : body.sliced(b);
             return out;
         }
@@ -210,7 +211,7 @@ QByteArray FormBody::encode() const
 bool ApiAnswer::isJson() const
 {
     try {
-        return readBody(body, contentType).isJson;
+        return readBody(body, contentType, false).isJson;
     } catch (const ApiTransportError &) {
         return contentType.toLower().contains(QLatin1String("application/json"));
     }
@@ -218,7 +219,7 @@ bool ApiAnswer::isJson() const
 
 QJsonValue ApiAnswer::json() const
 {
-    return parseJson(readBody(body, contentType).utf8);
+    return parseJson(readBody(body, contentType, true).utf8);
 }
 
 QNetworkAccessManager &ApiHelper::network()
@@ -268,9 +269,13 @@ QCoro::Task<void> ApiHelper::fetchJsonWithCache(QString key, QString url, QMap<Q
     std::exception_ptr failure;
     try {
         const ApiAnswer answer = co_await send(QByteArrayLiteral("GET"), url, {}, all);
-        const ReadBody read = readBody(answer.body, answer.contentType);
+        const ReadBody read = readBody(answer.body, answer.contentType, answer.status == 200);
         if (answer.status == 200 && read.isJson) {
-            consume(_deepNormalize(parseJson(read.utf8)));
+            // Kept until after the cache write: freeing a large document just before
+            // the write's large buffers are allocated makes the allocator hand memory
+            // back and fault it in again.
+            const QJsonValue fresh = _deepNormalize(parseJson(read.utf8));
+            consume(fresh);
             // Only an answer that parsed replaces the cached copy; the caller already
             // has the fresh result, so a failed cache write costs only the copy.
             try {

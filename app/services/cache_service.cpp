@@ -113,7 +113,10 @@ void CacheService::saveRaw(const QString &key, const QByteArray &json)
                       "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
     const QByteArray k = key.toUtf8();
     sqlite3_bind_text(s.stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-    const QByteArray wrapped = '[' + json + ']';
+    // One allocation: answers can be megabytes.
+    QByteArray wrapped;
+    wrapped.reserve(json.size() + 2);
+    wrapped.append('[').append(json).append(']');
     sqlite3_bind_text(s.stmt, 2, wrapped.constData(), int(wrapped.size()), SQLITE_STATIC);
     if (sqlite3_step(s.stmt) != SQLITE_DONE)
         throw std::runtime_error("cache box write failed");

@@ -44,8 +44,8 @@ QList<Row> parseRows(const QJsonValue &answer)
         Row r;
         r.id = o.value(QLatin1String("id")).toInteger();
         r.contactId = o.value(QLatin1String("contact_id")).toInteger();
-        if (o.value(QLatin1String("transaction_no")).isDouble())
-            r.number = o.value(QLatin1String("transaction_no")).toInteger();
+        if (const QJsonValue n = o.value(QLatin1String("transaction_no")); n.isDouble())
+            r.number = n.toInteger();
         r.balanceAfter = number(o.value(QLatin1String("balance_after")));
         r.amount = number(o.value(QLatin1String("amount")));
         r.type = o.value(QLatin1String("type")).toString();
@@ -104,7 +104,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "cannot open the cache box\n");
         return 1;
     }
+    // Two answers of the same size that differ in one amount, served in turn, so every
+    // read brings a changed answer that the cache must store.
     const QByteArray answer = makeAnswer(10000);
+    QByteArray changed = answer;
+    const qsizetype amount = changed.indexOf("\"amount\":\"") + 10;
+    changed[amount] = changed[amount] == '9' ? '8' : '9';
 
     // The server runs on a thread of its own, as a real backend would.
     QThread serverThread;
@@ -112,10 +117,11 @@ int main(int argc, char **argv)
     QObject serverContext;
     serverContext.moveToThread(&serverThread);
     ScriptedHttpServer *server = nullptr;
-    QMetaObject::invokeMethod(&serverContext, [&] {
-        server = new ScriptedHttpServer;
-        server->setAnswer(200, "application/json", answer);
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(&serverContext, [&] { server = new ScriptedHttpServer; }, Qt::BlockingQueuedConnection);
+    auto serve = [&](const QByteArray &body) {
+        QMetaObject::invokeMethod(&serverContext, [&] { server->setAnswer(200, "application/json", body); },
+                                  Qt::BlockingQueuedConnection);
+    };
     const QString url = server->url(QStringLiteral("/api/user/1/books/1/transactions"));
 
     auto fetchOnce = [&] {
@@ -129,24 +135,36 @@ int main(int argc, char **argv)
         if (doc.object().value(QLatin1String("data")).toArray().size() != 10000)
             qFatal("bench: parse failed");
     };
+    const QJsonValue parsed = QJsonDocument::fromJson(answer).object();
+    auto recordsOnce = [&] {
+        if (parseRows(parsed).size() != 10000)
+            qFatal("bench: records failed");
+    };
 
+    serve(changed);
     fetchOnce();
     parseOnce();
-    QList<double> fetchMs, parseMs;
+    QList<double> fetchMs, parseMs, recordsMs;
     QElapsedTimer t;
+    auto timed = [&](QList<double> &into, auto &&f) {
+        t.start();
+        f();
+        into.append(t.nsecsElapsed() / 1e6);
+    };
     for (int i = 0; i < runs; ++i) {
-        t.start();
-        fetchOnce();
-        fetchMs.append(t.nsecsElapsed() / 1e6);
-        t.start();
-        parseOnce();
-        parseMs.append(t.nsecsElapsed() / 1e6);
+        serve(i % 2 ? changed : answer);
+        timed(parseMs, parseOnce);
+        timed(fetchMs, fetchOnce);
+        timed(recordsMs, recordsOnce);
     }
 
-    const double f = median(fetchMs), p = median(parseMs);
-    std::printf("answer: %.2f MB, 10000 transactions, %d runs\n", answer.size() / 1e6, runs);
-    std::printf("fetchWithCache (network, decode, parse, records, cache write): median %.2f ms\n", f);
-    std::printf("QJsonDocument::fromJson alone: median %.2f ms\n", p);
+    const double p = median(parseMs), f = median(fetchMs), r = median(recordsMs);
+    std::printf("answer: %.2f MB, 10000 transactions, %d runs (medians)\n", answer.size() / 1e6, runs);
+    std::printf("QJsonDocument::fromJson alone:                  %7.2f ms\n", p);
+    std::printf("fetchWithCache (network, checks, parse, records, cache write): %7.2f ms\n", f);
+    std::printf("  the parser into records alone, on a parsed answer:          %7.2f ms\n", r);
+    std::printf("  fetchWithCache less the records:                             %7.2f ms  ratio %.2f\n", f - r,
+                (f - r) / p);
     std::printf("ratio: %.2f (goal: at most 3)\n", f / p);
 
     QMetaObject::invokeMethod(&serverContext, [&] { delete server; }, Qt::BlockingQueuedConnection);

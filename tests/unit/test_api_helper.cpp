@@ -289,6 +289,10 @@ private slots:
         QByteArray broken = envelope(longText);
         broken[broken.size() / 2 + 1] = '\xFF';
         QTest::newRow("bad byte deep in a long text") << QByteArray("application/json") << broken << QString();
+        QTest::newRow("overlong UTF-8") << QByteArray("application/json") << QByteArray("{\"data\":\"\xC0\xAF\"}")
+                                        << QString();
+        QTest::newRow("encoded surrogate") << QByteArray("application/json")
+                                           << QByteArray("{\"data\":\"\xED\xA0\x80\"}") << QString();
         QTest::newRow("unknown charset") << QByteArray("application/json; charset=x-no-such") << utf8 << QString();
     }
 
