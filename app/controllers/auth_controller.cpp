@@ -5,9 +5,14 @@
 #include "core/navigator.h"
 #include "services/auth_service.h"
 
+#include <QCoroSignal>
+#include <QCoroTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QRegularExpression>
+#include <chrono>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -28,6 +33,31 @@ void start(QCoro::Task<void> task, const char *flow)
             qWarning("%s stopped", name);
         }
     }(std::move(task), flow);
+}
+
+// How long sign-out waits for the protected store to forget the token.
+constexpr std::chrono::milliseconds kFlushBound{5000};
+
+// Completes when the protected store's writes are done, or after `bound`: a store
+// that never answers (no session bus on a desktop without a keyring) must not keep
+// sign-out busy for ever. The token has left memory either way.
+QCoro::Task<void> flushProtectedAtMost(std::chrono::milliseconds bound)
+{
+    auto flushed = std::make_shared<bool>(false);
+    QTimer timer;
+    timer.setSingleShot(true);
+    [](std::shared_ptr<bool> done, QPointer<QTimer> t) -> QCoro::Task<void> {
+        co_await constant::flushProtected();
+        *done = true;
+        if (t)
+            t->setInterval(0); // ends the wait below at once
+    }(flushed, &timer);
+    if (*flushed)
+        co_return;
+    timer.start(bound);
+    co_await qCoro(&timer, &QTimer::timeout);
+    if (!*flushed)
+        qWarning("sign-out: the protected store did not confirm in time; the token is gone from memory");
 }
 
 template<class T> bool assign(T &field, const T &value)
@@ -398,7 +428,7 @@ QCoro::Task<void> AuthController::logoutAsync()
     // `book` and `currency_id` go too, so the next account never sees this one's book.
     constant::clearData({QStringLiteral("id"), QStringLiteral("book_id"), QStringLiteral("token"),
                          QStringLiteral("book"), QStringLiteral("currency_id")});
-    co_await constant::flushProtected();
+    co_await flushProtectedAtMost(kFlushBound);
     if (!self)
         co_return;
     Navigator::instance().replaceAll(kLoginScreen);

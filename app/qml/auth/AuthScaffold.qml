@@ -8,7 +8,7 @@ import Ravanik
 // band's lower edge and holds the form. The content scrolls.
 Page {
     id: scaffold
-    property string title
+    // The page's own `title` is the large title of the band.
     property string subtitle
     // A further line under the titles (the e-mail a code went to); left to right.
     property string note
@@ -69,10 +69,9 @@ Page {
                         implicitHeight: 60
                         radius: scaffold.logoInCircle ? 30 : 12
                         color: "white"
-                        clip: true
                         Image {
                             anchors.centerIn: parent
-                            width: scaffold.logoInCircle ? 44 : 60
+                            width: scaffold.logoInCircle ? 44 : 52
                             height: width
                             source: "qrc:/Ravanik/assets/images/logo.jpg"
                             fillMode: Image.PreserveAspectFit
