@@ -43,7 +43,8 @@ Item {
                 Navigator.closeRoute(routeId)
                 return
             }
-            const dialog = component.createObject(Overlay.overlay, props)
+            // Attached to the Item: inside Connections, Overlay.overlay has no window.
+            const dialog = component.createObject(upgrade.Overlay.overlay, props)
             upgrade.dialogs[routeId] = dialog
             dialog.closed.connect(function() {
                 delete upgrade.dialogs[routeId]

@@ -1,0 +1,361 @@
+#include "services/app_calendar.h"
+
+#include "constants/local_store.h"
+#include "core/navigator.h"
+#include "core/picker_request.h"
+
+#include <QCoroQml>
+#include <QCoroSignal>
+#include <QQmlEngine>
+#include <QRegularExpression>
+#include <QVariantMap>
+
+#include <unicode/calendar.h>
+#include <unicode/locid.h>
+#include <unicode/timezone.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+constexpr qint64 kUnixEpochJulianDay = 2440588; // 1970-01-01
+constexpr double kMsPerDay = 86400000.0;
+
+// ICU's Persian calendar on UTC, one per thread (ICU calendars are not shared).
+icu::Calendar *persianCalendar()
+{
+    thread_local std::unique_ptr<icu::Calendar> cal = [] {
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::Calendar> c(icu::Calendar::createInstance(
+            icu::TimeZone::getGMT()->clone(), icu::Locale("fa_IR@calendar=persian"), status));
+        if (U_FAILURE(status) || !c || std::strcmp(c->getType(), "persian") != 0) {
+            qWarning("ICU has no Persian calendar: %s", u_errorName(status));
+            return std::unique_ptr<icu::Calendar>();
+        }
+        c->setLenient(true);
+        return c;
+    }();
+    return cal.get();
+}
+
+// The Julian day of a Jalali year, month and day as ICU computes it (lenient:
+// day 31 of a 30-day month lands in the next month). Nothing when ICU fails.
+std::optional<qint64> jalaliJulianDay(int year, int month, int day)
+{
+    icu::Calendar *cal = persianCalendar();
+    if (!cal)
+        return std::nullopt;
+    UErrorCode status = U_ZERO_ERROR;
+    cal->clear();
+    cal->set(UCAL_EXTENDED_YEAR, year);
+    cal->set(UCAL_MONTH, month - 1);
+    cal->set(UCAL_DATE, day);
+    const UDate ms = cal->getTime(status);
+    if (U_FAILURE(status))
+        return std::nullopt;
+    return qint64(std::floor(ms / kMsPerDay)) + kUnixEpochJulianDay;
+}
+
+QString asciiDigits(const QString &text)
+{
+    QString out = text;
+    for (QChar &c : out) {
+        const char16_t u = c.unicode();
+        if (u >= 0x06F0 && u <= 0x06F9) // Persian
+            c = QChar(u'0' + (u - 0x06F0));
+        else if (u >= 0x0660 && u <= 0x0669) // Arabic-Indic
+            c = QChar(u'0' + (u - 0x0660));
+    }
+    return out;
+}
+
+std::optional<QString> optionalText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+QString iso(const QDate &d)
+{
+    return d.isValid() ? QString::asprintf("%04d-%02d-%02d", d.year(), d.month(), d.day()) : QString();
+}
+
+JalaliDate jalaliOf(const QVariant &text)
+{
+    const auto d = AppCalendar::parse(optionalText(text));
+    return d ? JalaliDate::fromDate(*d) : JalaliDate();
+}
+
+QVariantMap dayMap(const JalaliDate &j)
+{
+    return {{QStringLiteral("date"), iso(j.toDate())},
+            {QStringLiteral("jalali"), j.toString()},
+            {QStringLiteral("year"), j.year},
+            {QStringLiteral("month"), j.month},
+            {QStringLiteral("day"), j.day}};
+}
+
+QVariantMap rangeMap(const QDate &start, const QDate &end)
+{
+    return {{QStringLiteral("start"), iso(start)},
+            {QStringLiteral("end"), iso(end)},
+            {QStringLiteral("jalaliStart"), JalaliDate::fromDate(start).toString()},
+            {QStringLiteral("jalaliEnd"), JalaliDate::fromDate(end).toString()}};
+}
+
+QCoro::Task<QVariant> pickDateForQml(JalaliDate first, JalaliDate initial, JalaliDate last)
+{
+    const auto picked = co_await AppCalendar::pickDate(&AppCalendarQml::instance(), first, initial, last);
+    co_return picked ? QVariant(dayMap(*picked)) : QVariant();
+}
+
+QCoro::Task<QVariant> pickRangeForQml(JalaliDate first, JalaliDate last)
+{
+    const auto picked = co_await AppCalendar::pickRange(&AppCalendarQml::instance(), first, last);
+    co_return picked ? QVariant(rangeMap(picked->start.toDate(), picked->end.toDate())) : QVariant();
+}
+
+QCoro::Task<QVariant> pickGregorianRangeForQml(QDate first, std::optional<DateRange> initial, QDate last)
+{
+    const auto picked = co_await AppCalendar::pickGregorianRange(&AppCalendarQml::instance(), first, initial, last);
+    co_return picked ? QVariant(rangeMap(picked->first, picked->second)) : QVariant();
+}
+
+} // namespace
+
+// ---- JalaliDate ------------------------------------------------------------
+
+bool JalaliDate::isLeapYear(int year)
+{
+    const auto start = jalaliJulianDay(year, 1, 1);
+    const auto next = jalaliJulianDay(year + 1, 1, 1);
+    return start && next && *next - *start == 366;
+}
+
+int JalaliDate::daysInMonth(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    if (month <= 6)
+        return 31;
+    if (month <= 11)
+        return 30;
+    return isLeapYear(year) ? 30 : 29;
+}
+
+bool JalaliDate::isValid() const
+{
+    return year >= 1 && day >= 1 && day <= daysInMonth(year, month);
+}
+
+QDate JalaliDate::toDate() const
+{
+    if (!isValid())
+        return {};
+    const auto jd = jalaliJulianDay(year, month, day);
+    return jd ? QDate::fromJulianDay(*jd) : QDate();
+}
+
+JalaliDate JalaliDate::fromDate(const QDate &date)
+{
+    icu::Calendar *cal = persianCalendar();
+    if (!date.isValid() || !cal)
+        return {};
+    UErrorCode status = U_ZERO_ERROR;
+    cal->clear();
+    cal->setTime(double(date.toJulianDay() - kUnixEpochJulianDay) * kMsPerDay, status);
+    JalaliDate j;
+    j.year = cal->get(UCAL_EXTENDED_YEAR, status);
+    j.month = cal->get(UCAL_MONTH, status) + 1;
+    j.day = cal->get(UCAL_DATE, status);
+    if (U_FAILURE(status))
+        return {};
+    return j;
+}
+
+QString JalaliDate::toString() const
+{
+    return isValid() ? QString::asprintf("%04d/%02d/%02d", year, month, day) : QString();
+}
+
+// ---- AppCalendar -----------------------------------------------------------
+
+bool AppCalendar::isGregorian()
+{
+    return LocalStore::instance().readString(storeKey) == QLatin1String("gregorian");
+}
+
+void AppCalendar::setGregorian(bool gregorian)
+{
+    LocalStore::instance().write(storeKey, gregorian ? QStringLiteral("gregorian") : QStringLiteral("jalali"));
+}
+
+std::optional<QDate> AppCalendar::parse(const std::optional<QString> &text)
+{
+    if (!text)
+        return std::nullopt;
+    const QString t = asciiDigits(text->trimmed());
+    if (t.isEmpty())
+        return std::nullopt;
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})[-/](\\d{1,2})[-/](\\d{1,2})"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch())
+        return std::nullopt;
+    const int year = m.captured(1).toInt();
+    const int month = m.captured(2).toInt();
+    const int day = m.captured(3).toInt();
+    if (year < 1700) {
+        const QDate d = JalaliDate{year, month, day}.toDate();
+        return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    }
+    // QDate refuses a day that would roll over (2023-02-30) instead of moving it.
+    const QDate d(year, month, day);
+    if (!d.isValid() || d.month() != month || d.day() != day)
+        return std::nullopt;
+    return d;
+}
+
+QString AppCalendar::formatDate(const QDate &date)
+{
+    if (!date.isValid())
+        return QStringLiteral("-");
+    if (isGregorian())
+        return iso(date);
+    return JalaliDate::fromDate(date).toString();
+}
+
+QString AppCalendar::format(const std::optional<QString> &text)
+{
+    const auto date = parse(text);
+    if (!date)
+        return text && !text->trimmed().isEmpty() ? *text : QStringLiteral("-");
+    return formatDate(*date);
+}
+
+QCoro::Task<std::optional<DateRange>> AppCalendar::openPicker(QObject *context, bool range, bool jalali, QDate first,
+                                                             std::optional<DateRange> initial, QDate last)
+{
+    if (!first.isValid() || !last.isValid() || last < first) {
+        qWarning("date picker: no day between the bounds");
+        co_return std::nullopt;
+    }
+    if (initial) {
+        if (!initial->first.isValid() || !initial->second.isValid()) {
+            initial.reset();
+        } else {
+            if (initial->second < initial->first)
+                std::swap(initial->first, initial->second);
+            initial->first = std::clamp(initial->first, first, last);
+            initial->second = std::clamp(initial->second, first, last);
+        }
+    }
+
+    std::unique_ptr<PickerRequest, void (*)(PickerRequest *)> request(
+        new PickerRequest(range, jalali, first, last, initial), [](PickerRequest *r) { r->deleteLater(); });
+    PickerRequest *req = request.get();
+
+    Navigator &nav = Navigator::instance();
+    const int routeId = nav.openDialog(range ? rangeDialog : dateDialog,
+                                       {{QStringLiteral("request"), QVariant::fromValue<QObject *>(req)}});
+    // The route closing without an answer (dismissed, replaced, or never built) cancels.
+    QObject::connect(&nav, &Navigator::closeRequested, req, [req, routeId](int id) {
+        if (id == routeId)
+            req->cancel();
+    });
+    if (nav.screenOf(routeId).isEmpty())
+        req->cancel();
+    // The picker belongs to the caller: it goes when the caller goes.
+    if (context)
+        QObject::connect(context, &QObject::destroyed, req, &PickerRequest::cancel);
+
+    co_await qCoro(req, &PickerRequest::finished);
+
+    if (!nav.screenOf(routeId).isEmpty())
+        nav.closeRoute(routeId);
+    co_return req->result();
+}
+
+QCoro::Task<std::optional<JalaliDate>> AppCalendar::pickDate(QObject *context, JalaliDate first, JalaliDate initial,
+                                                             JalaliDate last)
+{
+    std::optional<DateRange> start;
+    if (initial.isValid())
+        start = DateRange(initial.toDate(), initial.toDate());
+    const auto picked = co_await openPicker(context, false, !isGregorian(), first.toDate(), start, last.toDate());
+    if (!picked)
+        co_return std::nullopt;
+    co_return JalaliDate::fromDate(picked->first);
+}
+
+QCoro::Task<std::optional<JalaliRange>> AppCalendar::pickRange(QObject *context, JalaliDate first, JalaliDate last)
+{
+    const auto picked =
+        co_await openPicker(context, true, !isGregorian(), first.toDate(), std::nullopt, last.toDate());
+    if (!picked)
+        co_return std::nullopt;
+    co_return JalaliRange{JalaliDate::fromDate(picked->first), JalaliDate::fromDate(picked->second)};
+}
+
+QCoro::Task<std::optional<DateRange>> AppCalendar::pickGregorianRange(QObject *context, QDate first,
+                                                                     std::optional<DateRange> initial, QDate last)
+{
+    // The Jalali picker works on the same days; only what it shows differs.
+    co_return co_await openPicker(context, true, !isGregorian(), first, initial, last);
+}
+
+// ---- AppCalendarQml --------------------------------------------------------
+
+AppCalendarQml &AppCalendarQml::instance()
+{
+    static AppCalendarQml c;
+    return c;
+}
+
+AppCalendarQml *AppCalendarQml::create(QQmlEngine *, QJSEngine *)
+{
+    static const bool registered = [] {
+        QCoro::Qml::registerTypes();
+        return true;
+    }();
+    Q_UNUSED(registered);
+    QQmlEngine::setObjectOwnership(&instance(), QQmlEngine::CppOwnership);
+    return &instance();
+}
+
+QString AppCalendarQml::parse(const QVariant &text) const
+{
+    const auto d = AppCalendar::parse(optionalText(text));
+    return d ? iso(*d) : QString();
+}
+
+QString AppCalendarQml::format(const QVariant &text) const
+{
+    return AppCalendar::format(optionalText(text));
+}
+
+QCoro::QmlTask AppCalendarQml::pickDate(const QVariant &first, const QVariant &initial, const QVariant &last)
+{
+    return pickDateForQml(jalaliOf(first), jalaliOf(initial), jalaliOf(last));
+}
+
+QCoro::QmlTask AppCalendarQml::pickRange(const QVariant &first, const QVariant &last)
+{
+    return pickRangeForQml(jalaliOf(first), jalaliOf(last));
+}
+
+QCoro::QmlTask AppCalendarQml::pickGregorianRange(const QVariant &first, const QVariant &initialStart,
+                                                  const QVariant &initialEnd, const QVariant &last)
+{
+    const auto f = AppCalendar::parse(optionalText(first));
+    const auto l = AppCalendar::parse(optionalText(last));
+    const auto s = AppCalendar::parse(optionalText(initialStart));
+    const auto e = AppCalendar::parse(optionalText(initialEnd));
+    std::optional<DateRange> initial;
+    if (s && e)
+        initial = DateRange(*s, *e);
+    return pickGregorianRangeForQml(f.value_or(QDate()), initial, l.value_or(QDate()));
+}

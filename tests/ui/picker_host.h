@@ -1,0 +1,115 @@
+#pragma once
+
+// A window of the application's size that hosts the route stack's dialogs the way
+// the application's root does, so the pickers open through Navigator as routes.
+#include "core/navigator.h"
+#include "core/translator.h"
+#include "main/app_main.h"
+
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <memory>
+
+class PickerHost
+{
+public:
+    explicit PickerHost(QQmlEngine *engine)
+    {
+        QQmlComponent c(engine);
+        c.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Ravanik
+ApplicationWindow {
+    width: 410; height: 770; visible: true
+    color: ThemeMode.theme.scaffold
+    font.family: "Vazirmatn"
+    locale: Qt.locale(Language.rtl ? "fa_IR" : "en_US")
+    UpgradeWidget {
+        anchors.fill: parent
+        LayoutMirroring.enabled: Language.rtl
+        LayoutMirroring.childrenInherit: true
+    }
+}
+)",
+                  QUrl(QStringLiteral("qrc:/test/PickerHost.qml")));
+        m_root.reset(c.create());
+        if (!m_root)
+            qWarning("picker host: %s", qPrintable(c.errorString()));
+        m_window = qobject_cast<QQuickWindow *>(m_root.get());
+    }
+
+    QQuickWindow *window() const { return m_window; }
+
+    // The open picker dialog (a Popup), or null.
+    QObject *dialog() const
+    {
+        if (!m_window)
+            return nullptr;
+        for (const char *name : {"datePicker", "dateRangePicker"})
+            if (QObject *d = m_window->findChild<QObject *>(QLatin1String(name)))
+                if (d->property("visible").toBool())
+                    return d;
+        return nullptr;
+    }
+
+    // Waits until a picker is open and done with its opening transition.
+    bool waitForDialog() const
+    {
+        if (!QTest::qWaitFor([this] { return dialog() && dialog()->property("opened").toBool(); }, 3000))
+            return false;
+        QTest::qWait(50);
+        return true;
+    }
+
+    bool waitForNoDialog() const
+    {
+        return QTest::qWaitFor([this] { return dialog() == nullptr; }, 3000);
+    }
+
+    // An item of the open dialog by its objectName, searched through the item tree
+    // (delegates of views and repeaters are not QObject children).
+    QQuickItem *item(const QString &objectName) const
+    {
+        QObject *d = dialog();
+        auto *content = d ? d->property("contentItem").value<QQuickItem *>() : nullptr;
+        return content ? findItem(content->parentItem() ? content->parentItem() : content, objectName) : nullptr;
+    }
+
+    static QQuickItem *findItem(QQuickItem *root, const QString &objectName)
+    {
+        if (root->objectName() == objectName)
+            return root;
+        for (QQuickItem *child : root->childItems())
+            if (QQuickItem *found = findItem(child, objectName))
+                return found;
+        return nullptr;
+    }
+
+    // A real mouse click in the middle of the named item; false when it is not shown.
+    bool click(const QString &objectName) const
+    {
+        // Let positioners place items made by a model change first.
+        QTest::qWait(40);
+        QQuickItem *it = item(objectName);
+        if (!it || !it->isVisible())
+            return false;
+        const QPoint p = it->mapToScene(QPointF(it->width() / 2, it->height() / 2)).toPoint();
+        QTest::mouseClick(m_window, Qt::LeftButton, {}, p);
+        QTest::qWait(20);
+        return true;
+    }
+
+    QString text(const QString &objectName) const
+    {
+        QQuickItem *it = item(objectName);
+        return it ? it->property("text").toString() : QString();
+    }
+
+private:
+    std::unique_ptr<QObject> m_root;
+    QQuickWindow *m_window = nullptr;
+};
