@@ -106,13 +106,18 @@ public:
 
     static QJsonValue _deepNormalize(const QJsonValue &value);
 
-    // A direct request (never cached). Throws ApiTransportError on transport errors.
+    // A direct request (never cached), no time-out. Throws ApiTransportError on
+    // transport errors and, without sending, for an address isAllowedUrl refuses.
+    // Redirects are followed only to allowed addresses on the same host.
     static QCoro::Task<ApiAnswer> send(QByteArray method, QString url, FormBody body = {},
                                        QMap<QString, QString> headers = {});
 
     // The shared handling of writes: a status other than 200 yields false silently;
     // a 200 answer is decoded, its `message` shown with `title` and its `success` as
-    // the alert's status, and `success` returned. Transport errors propagate.
+    // the alert's status, and `success` returned. An absent (or null) `message` shows
+    // as "", an absent `success` counts as false; a `message` that is not text or a
+    // `success` that is not a boolean throws ParseError before anything is shown.
+    // Transport errors (a 200 body that is not JSON among them) propagate.
     static QCoro::Task<bool> write(QByteArray method, QString url, FormBody body, QString title,
                                    QMap<QString, QString> headers = {});
     // Same, for callers that need the decoded 200 answer too (none when not 200).

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-// A small HTTP/1.1 server on 127.0.0.1 that answers every request with the answer
+// A small HTTP/1.1 server on a loopback address (127.0.0.1 unless told) that answers every request with the answer
 // its owner scripted (status, content type, body) and records what it received.
 // One request per connection; the answer closes it.
 class ScriptedHttpServer
@@ -40,24 +40,30 @@ public:
         QList<QPair<QByteArray, QByteArray>> extraHeaders;
     };
 
-    ScriptedHttpServer()
+    explicit ScriptedHttpServer(const QHostAddress &address = QHostAddress::LocalHost)
     {
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this] {
             while (QTcpSocket *socket = m_server.nextPendingConnection())
                 serve(socket);
         });
-        m_server.listen(QHostAddress::LocalHost, 0);
+        m_server.listen(address, 0);
     }
 
     bool isListening() const { return m_server.isListening(); }
     quint16 port() const { return m_server.serverPort(); }
-    QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path); }
+    QString url(const QString &path) const
+    {
+        return QStringLiteral("http://%1:%2%3").arg(m_server.serverAddress().toString()).arg(port()).arg(path);
+    }
 
     void setAnswer(Answer answer) { m_answer = std::move(answer); }
     void setAnswer(int status, const QByteArray &contentType, const QByteArray &body)
     {
         m_answer = Answer{status, contentType, body, {}};
     }
+
+    // An answer for one path only, ahead of the general one.
+    void setAnswerFor(const QByteArray &path, Answer answer) { m_byPath.insert(path, std::move(answer)); }
 
     const QList<Request> &requests() const { return m_requests; }
     void clearRequests() { m_requests.clear(); }
@@ -97,13 +103,12 @@ private:
             r.body = buffer->mid(end + 4, length);
             buffer->clear();
             m_requests.append(r);
-            respond(socket);
+            respond(socket, m_byPath.value(r.path, m_answer));
         });
     }
 
-    void respond(QTcpSocket *socket)
+    void respond(QTcpSocket *socket, const Answer &a)
     {
-        const Answer &a = m_answer;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(a.status) + " Scripted\r\n";
         if (!a.contentType.isEmpty())
             head += "Content-Type: " + a.contentType + "\r\n";
@@ -116,6 +121,7 @@ private:
     }
 
     Answer m_answer;
+    QHash<QByteArray, Answer> m_byPath;
     QList<Request> m_requests;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QTcpServer m_server; // last, so its sockets go before the state they use

@@ -417,6 +417,31 @@ private slots:
         QCOMPARE(alerts(), QString());
     }
 
+    // Redirects are followed on the same host only, so the bearer token stays there.
+    void redirects_data()
+    {
+        QTest::addColumn<bool>("sameHost");
+        QTest::newRow("same host") << true;
+        QTest::newRow("other host") << false;
+    }
+
+    void redirects()
+    {
+        QFETCH(bool, sameHost);
+        ScriptedHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
+        QVERIFY(other.isListening());
+        other.setAnswer(200, "application/json", envelope(kFresh));
+        const QString target = (sameHost ? m_server : other).url(QStringLiteral("/api/moved"));
+        m_server.setAnswerFor("/api/old", {302, "text/html", "", {{"Location", target.toUtf8()}}});
+        m_server.setAnswerFor("/api/moved", {200, "application/json", envelope(kFresh), {}});
+
+        const Outcome o = run(fetch(m_server.url(QStringLiteral("/api/old")), bearerHeader()));
+        QCOMPARE(o.result, sameHost ? kFresh : QString());
+        QCOMPARE(o.error, sameHost ? QString() : QStringLiteral("transport"));
+        QCOMPARE(m_server.requests().size(), sameHost ? 2 : 1);
+        QCOMPARE(other.requests().size(), 0);
+    }
+
     // A certificate that does not verify is never accepted.
     void tlsErrorsAreNotIgnored_data()
     {
