@@ -124,4 +124,8 @@ public:
     Q_INVOKABLE QCoro::QmlTask pickRange(const QVariant &first, const QVariant &last);
     Q_INVOKABLE QCoro::QmlTask pickGregorianRange(const QVariant &first, const QVariant &initialStart,
                                                   const QVariant &initialEnd, const QVariant &last);
+
+private:
+    // The one instance is instance(); a private constructor keeps QML from making another.
+    AppCalendarQml() = default;
 };
