@@ -1,7 +1,8 @@
 #pragma once
 
 // A window of the application's size that hosts the route stack's dialogs the way
-// the application's root does, so the pickers open through Navigator as routes.
+// the application's root (UpgradeWidget) does, so the pickers open through Navigator
+// as routes, without the root's first screen and the controllers it needs.
 #include "core/navigator.h"
 #include "core/translator.h"
 #include "main/app_main.h"
@@ -28,10 +29,38 @@ ApplicationWindow {
     color: ThemeMode.theme.scaffold
     font.family: "Vazirmatn"
     locale: Qt.locale(Language.rtl ? "fa_IR" : "en_US")
-    UpgradeWidget {
+    Item {
+        id: host
         anchors.fill: parent
-        LayoutMirroring.enabled: Language.rtl
-        LayoutMirroring.childrenInherit: true
+        property var dialogs: ({})
+        Connections {
+            target: Navigator
+            function onDialogRequested(routeId, url, props) {
+                const component = Qt.createComponent(url)
+                if (component.status !== Component.Ready) {
+                    console.warn("dialog cannot be made:", url, component.errorString())
+                    Navigator.closeRoute(routeId)
+                    return
+                }
+                const dialog = component.createObject(host.Overlay.overlay, props)
+                if ("routeId" in dialog)
+                    dialog.routeId = routeId
+                host.dialogs[routeId] = dialog
+                dialog.closed.connect(function() {
+                    delete host.dialogs[routeId]
+                    Navigator.closeRoute(routeId)
+                    dialog.destroy()
+                })
+                dialog.open()
+            }
+            function onCloseRequested(routeId) {
+                const dialog = host.dialogs[routeId]
+                if (dialog) {
+                    delete host.dialogs[routeId]
+                    dialog.close()
+                }
+            }
+        }
     }
 }
 )",
