@@ -1,14 +1,29 @@
 #include "main/init_controllers.h"
 
 #include "controllers/auth_controller.h"
+#include "controllers/book_controller.h"
+#include "controllers/contact_controller.h"
+#include "controllers/currency_controller.h"
+#include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
 
 QCoro::Task<void> registerControllers(bool isContactLogin)
 {
-    Q_UNUSED(isContactLogin);
     // Controllers are registered here as their features land.
     ControllerRegistry &registry = ControllerRegistry::instance();
     // Permanent: CurrencyController, StoreProfileController, AuthController; then the lazy ones.
+    registry.putPermanent(new CurrencyController);
     registry.putPermanent(new AuthController);
-    co_return;
+    registry.lazyPut<BookController>([] { return new BookController; });
+    registry.lazyPut<ContactController>([] { return new ContactController; });
+    registry.lazyPut<TransactionController>([] { return new TransactionController; });
+    // Contact mode: the signed-in contact is restored before the first screen; when
+    // that fails the page shows the blank contact.
+    if (isContactLogin) {
+        try {
+            co_await registry.find<ContactController>()->initAuthContactAsync();
+        } catch (const std::exception &e) {
+            qWarning("start-up: the signed-in contact could not be restored: %s", e.what());
+        }
+    }
 }

@@ -1,0 +1,298 @@
+#include "controllers/book_controller.h"
+
+#include "controllers/currency_controller.h"
+#include "core/alert.h"
+#include "core/controller_registry.h"
+#include "core/money.h"
+#include "services/book_service.h"
+#include "services/ledger_paths.h"
+
+BookController::BookController(QObject *parent)
+    : LedgerController(parent),
+      m_books(new BookListModel(this)),
+      m_allBooks(new BookListModel(this)),
+      m_transactions(new TransactionListModel(this)),
+      m_formKey(new FormKey(this)),
+      m_editFormKey(new FormKey(this))
+{
+}
+
+void BookController::onInit()
+{
+    getAll();
+    loadDefault();
+}
+
+void BookController::onClose()
+{
+    m_name.clear();
+    m_search.clear();
+    m_book.reset();
+    // Answers still under way find nothing to fill.
+    ++m_bookGeneration;
+    ++m_listGeneration;
+    ++m_transactionsGeneration;
+    emit bookChanged();
+}
+
+void BookController::setNameController(const QString &text)
+{
+    if (m_name == text)
+        return;
+    m_name = text;
+    emit nameControllerChanged();
+}
+
+void BookController::setSearchController(const QString &text)
+{
+    if (m_search == text)
+        return;
+    m_search = text;
+    emit searchControllerChanged();
+}
+
+Book BookController::withTotals(Book book, const QList<Transaction> &transactions)
+{
+    money::Sum in;
+    money::Sum out;
+    for (const Transaction &t : transactions) {
+        if (t.type == QLatin1String("credit"))
+            in.add(t.amount);
+        else if (t.type == QLatin1String("debit"))
+            out.add(t.amount);
+    }
+    book.totalIn = in.value();
+    book.totalOut = out.value();
+    book.balance = money::round(book.totalIn - book.totalOut);
+    return book;
+}
+
+QString BookController::validateName(const QString &text)
+{
+    // Checked as it is sent: a name of blanks would be sent empty.
+    return text.trimmed().isEmpty() ? QStringLiteral("name_required") : QString();
+}
+
+QString BookController::validateCurrency(std::optional<int> currencyId)
+{
+    return currencyId ? QString() : QStringLiteral("currency_required");
+}
+
+QCoro::QmlTask BookController::getAll()
+{
+    return reported(getAllAsync());
+}
+
+QCoro::QmlTask BookController::loadDefault()
+{
+    return reported(loadDefaultAsync());
+}
+
+QCoro::QmlTask BookController::getBook(int bookId, bool showLoading)
+{
+    return reported(getBookAsync(bookId, showLoading));
+}
+
+QCoro::QmlTask BookController::getTransactions(int bookId)
+{
+    return reported([](BookController *self, int id) -> QCoro::Task<void> {
+        co_await self->getTransactionsAsync(id);
+    }(this, bookId));
+}
+
+QCoro::QmlTask BookController::add()
+{
+    return reported(addAsync());
+}
+
+QCoro::QmlTask BookController::updateBook()
+{
+    return reported(updateBookAsync(), false);
+}
+
+QCoro::QmlTask BookController::deleteBook(int bookId)
+{
+    return reported(deleteBookAsync(bookId), false);
+}
+
+QCoro::Task<void> BookController::getAllAsync()
+{
+    QPointer<BookController> self(this);
+    const quint64 generation = ++m_listGeneration;
+    Busy busy(this);
+    QList<Book> list = co_await BookService::books();
+    if (!self || generation != m_listGeneration)
+        co_return;
+    m_allBooks->setRecords(list);
+    m_books->setRecords(std::move(list));
+    emit updated();
+}
+
+QCoro::Task<void> BookController::loadDefaultAsync()
+{
+    co_await getBookAsync(ledger_paths::storedBookIdOrZero(), false);
+}
+
+QCoro::Task<void> BookController::getBookAsync(int bookId, bool showLoading)
+{
+    QPointer<BookController> self(this);
+    const quint64 generation = ++m_bookGeneration;
+    std::optional<Busy> busy;
+    if (showLoading)
+        busy.emplace(this);
+
+    std::optional<Book> book = co_await BookService::getBook(bookId);
+    if (!self || generation != m_bookGeneration)
+        co_return;
+    m_book = book;
+    if (!book) {
+        // No book: nothing of the previous one stays on screen.
+        ++m_transactionsGeneration;
+        m_transactions->clear();
+        emit bookChanged();
+        emit updated();
+        co_return;
+    }
+    emit bookChanged();
+
+    const std::optional<QList<Transaction>> list = co_await getTransactionsAsync(book->id.value_or(0));
+    if (!self || generation != m_bookGeneration || !list)
+        co_return;
+    m_book = withTotals(*book, *list);
+    emit bookChanged();
+    emit updated();
+}
+
+QCoro::Task<std::optional<QList<Transaction>>> BookController::getTransactionsAsync(int bookId)
+{
+    QPointer<BookController> self(this);
+    const quint64 generation = ++m_transactionsGeneration;
+    emit updated();
+    QList<Transaction> list = co_await BookService::transactions(bookId);
+    if (!self || generation != m_transactionsGeneration)
+        co_return std::nullopt;
+    m_transactions->setRecords(list);
+    emit updated();
+    co_return list;
+}
+
+void BookController::search(const QString &text)
+{
+    if (text.isEmpty()) {
+        m_books->setRecords(allBooks());
+    } else {
+        const QString wanted = text.toLower();
+        QList<Book> found;
+        for (const Book &b : allBooks()) {
+            if (b.name.toLower().contains(wanted))
+                found.append(b);
+        }
+        m_books->setRecords(std::move(found));
+    }
+    emit updated();
+}
+
+std::optional<int> BookController::_currencyIdFromNameOrSymbol(const std::optional<QString> &text) const
+{
+    if (!text || !ControllerRegistry::instance().isRegistered(QStringLiteral("CurrencyController")))
+        return std::nullopt;
+    return find<CurrencyController>()->idFromNameOrSymbol(*text);
+}
+
+void BookController::setData(const Book &book)
+{
+    m_editId = book.id;
+    setNameController(book.name);
+    m_currencyId = book.currencyId ? book.currencyId : _currencyIdFromNameOrSymbol(book.currency);
+    emit updated();
+}
+
+void BookController::setCurrency(std::optional<int> id)
+{
+    m_currencyId = id;
+    emit updated();
+}
+
+void BookController::setCurrencyId(const QVariant &id)
+{
+    bool ok = false;
+    const int n = id.toInt(&ok);
+    setCurrency(id.isValid() && !id.isNull() && ok ? std::optional<int>(n) : std::nullopt);
+}
+
+void BookController::clear()
+{
+    setNameController(QString());
+    m_currencyId.reset();
+    m_editId.reset();
+    m_formKey->clearErrors();
+    m_editFormKey->clearErrors();
+    emit updated();
+}
+
+bool BookController::checkForm(FormKey *key)
+{
+    if (!key->shown())
+        return false;
+    return key->publish({{QStringLiteral("name"), validateName(m_name)},
+                         {QStringLiteral("currency"), validateCurrency(m_currencyId)}});
+}
+
+bool BookController::valid()
+{
+    return checkForm(m_formKey);
+}
+
+bool BookController::validEdit()
+{
+    return checkForm(m_editFormKey);
+}
+
+QCoro::Task<void> BookController::addAsync()
+{
+    if (!valid())
+        co_return;
+    if (!m_currencyId) {
+        alert::alert(QStringLiteral("لطفا ارز دفتر را انتخاب کنید!"), QStringLiteral("ثبت دفتر حساب"), std::nullopt,
+                     false);
+        co_return;
+    }
+    QPointer<BookController> self(this);
+    Busy busy(this);
+    Book book;
+    book.name = m_name.trimmed();
+    book.currencyId = m_currencyId;
+    const bool ok = co_await BookService::add(book);
+    if (!self || !ok)
+        co_return;
+    co_await getAllAsync();
+    if (self)
+        clear();
+}
+
+QCoro::Task<bool> BookController::updateBookAsync()
+{
+    if (!validEdit())
+        co_return false;
+    QPointer<BookController> self(this);
+    Busy busy(this);
+    Book book;
+    book.name = m_name.trimmed();
+    book.currencyId = m_currencyId;
+    const bool ok = co_await BookService::update(book, m_editId.value_or(0));
+    if (self && ok) {
+        clear();
+        co_await getAllAsync();
+    }
+    co_return ok;
+}
+
+QCoro::Task<bool> BookController::deleteBookAsync(int bookId)
+{
+    QPointer<BookController> self(this);
+    Busy busy(this);
+    const bool ok = co_await BookService::remove(bookId);
+    if (self && ok)
+        co_await getAllAsync();
+    co_return ok;
+}

@@ -1,0 +1,488 @@
+#include "controllers/contact_controller.h"
+
+#include "constants/constant.h"
+#include "constants/local_store.h"
+#include "controllers/book_controller.h"
+#include "core/controller_registry.h"
+#include "core/money.h"
+#include "services/contact_service.h"
+
+#include <QCoroSignal>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kSelectDateRange = QStringLiteral("select_date_range");
+
+std::optional<QString> optionalText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return std::nullopt;
+    return v.toString();
+}
+
+} // namespace
+
+ContactController::ContactController(QObject *parent)
+    : LedgerController(parent),
+      m_contactTypes(new FilterTypeListModel(this)),
+      m_contacts(new ContactListModel(this)),
+      m_transactions(new TransactionListModel(this)),
+      m_allTransactions(new TransactionListModel(this)),
+      m_filterTypes(new FilterTypeListModel(this)),
+      m_formKey(new FormKey(this)),
+      m_authFormKey(new FormKey(this)),
+      m_dateRangeText(kSelectDateRange)
+{
+    m_contactTypes->setRecords(defaultContactTypes());
+    m_filterTypes->setRecords(FilterType::sameLabels({QStringLiteral("all"), QStringLiteral("credit"),
+                                                      QStringLiteral("debit")}));
+}
+
+QList<FilterType> ContactController::defaultContactTypes()
+{
+    QList<FilterType> out;
+    for (const char *v : {"individual", "customer", "vendor", "bank", "employee", "business_partner", "organization"})
+        out.append({QStringLiteral("contact_type_") + QLatin1String(v), QLatin1String(v)});
+    return out;
+}
+
+void ContactController::onInit()
+{
+    const bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
+    const bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
+    if (isLogin)
+        getAll();
+    else if (isContactLogin)
+        initAuthContact();
+}
+
+void ContactController::onClose()
+{
+    m_name.clear();
+    m_phone.clear();
+    m_note.clear();
+    m_username.clear();
+    m_search.clear();
+    ++m_contactsGeneration;
+    ++m_infoGeneration;
+    ++m_transactionsGeneration;
+    emit fieldsChanged();
+}
+
+// Form fields ---------------------------------------------------------------------
+
+void ContactController::setNameController(const QString &text)
+{
+    if (m_name == text)
+        return;
+    m_name = text;
+    emit fieldsChanged();
+}
+
+void ContactController::setPhoneController(const QString &text)
+{
+    if (m_phone == text)
+        return;
+    m_phone = text;
+    const QString trimmed = text.trimmed();
+    if (m_usernameFollowsPhone && !trimmed.isEmpty())
+        m_username = trimmed;
+    emit fieldsChanged();
+}
+
+void ContactController::setNoteController(const QString &text)
+{
+    if (m_note == text)
+        return;
+    m_note = text;
+    emit fieldsChanged();
+}
+
+void ContactController::setUsernameController(const QString &text)
+{
+    if (m_username == text)
+        return;
+    m_username = text;
+    m_usernameFollowsPhone = text.isEmpty() || text == m_phone.trimmed();
+    emit fieldsChanged();
+}
+
+void ContactController::setSearchController(const QString &text)
+{
+    if (m_search == text)
+        return;
+    m_search = text;
+    emit fieldsChanged();
+}
+
+QString ContactController::usernameInput(const QString &typed)
+{
+    static const QRegularExpression refused(QStringLiteral("[^0-9a-zA-Z@#$_]"));
+    return QString(typed).remove(refused);
+}
+
+QString ContactController::validateName(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("name_required") : QString();
+}
+
+QString ContactController::validateType(const std::optional<QString> &type)
+{
+    return type && !type->isEmpty() ? QString() : QStringLiteral("contact_type_required");
+}
+
+QString ContactController::validatePhone(const QString &text)
+{
+    const QString sent = text.trimmed();
+    if (sent.isEmpty())
+        return QStringLiteral("phone_required");
+    if (sent.size() < 10 || sent.size() > 12)
+        return QStringLiteral("phone_invalid");
+    return {};
+}
+
+QString ContactController::validateUsername(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("username_required") : QString();
+}
+
+QString ContactController::validateAuthPhone(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("contact_auth_phone_required") : QString();
+}
+
+QString ContactController::validateAuthUsername(const QString &text)
+{
+    return text.trimmed().isEmpty() ? QStringLiteral("contact_auth_username_required") : QString();
+}
+
+bool ContactController::valid()
+{
+    if (!m_formKey->shown())
+        return false;
+    return m_formKey->publish({{QStringLiteral("name"), validateName(m_name)},
+                               {QStringLiteral("type"), validateType(m_selectedType)},
+                               {QStringLiteral("phone"), validatePhone(m_phone)},
+                               {QStringLiteral("username"), validateUsername(m_username)}});
+}
+
+bool ContactController::validAuth()
+{
+    if (!m_authFormKey->shown())
+        return false;
+    return m_authFormKey->publish({{QStringLiteral("phone"), validateAuthPhone(m_phone)},
+                                   {QStringLiteral("username"), validateAuthUsername(m_username)}});
+}
+
+void ContactController::clear()
+{
+    m_name.clear();
+    m_phone.clear();
+    m_note.clear();
+    m_username.clear();
+    m_usernameFollowsPhone = true;
+    m_selectedType.reset();
+    m_isEdit = false;
+    m_editId.reset();
+    m_formKey->clearErrors();
+    emit fieldsChanged();
+    emit updated();
+}
+
+void ContactController::setData(const Contact &contact)
+{
+    m_isEdit = true;
+    m_editId = contact.id;
+    m_name = contact.name;
+    m_phone = contact.phone;
+    m_note = contact.note;
+    m_username = contact.username;
+    m_usernameFollowsPhone = m_username.isEmpty() || m_username == m_phone.trimmed();
+    m_selectedType = contact.type;
+    m_formKey->clearErrors();
+    emit fieldsChanged();
+    emit updated();
+}
+
+void ContactController::setType(const QVariant &value)
+{
+    m_selectedType = optionalText(value);
+    emit updated();
+}
+
+void ContactController::setContactLoading(bool flag)
+{
+    m_contactLoading = flag;
+    emit updated();
+}
+
+Contact ContactController::formContact() const
+{
+    Contact c;
+    c.name = m_name.trimmed();
+    c.phone = m_phone.trimmed();
+    c.note = m_note.trimmed();
+    c.username = m_username.trimmed();
+    c.type = m_selectedType.value_or(QString());
+    return c;
+}
+
+// Slots ---------------------------------------------------------------------------
+
+QCoro::QmlTask ContactController::getAll() { return reported(getAllAsync()); }
+QCoro::QmlTask ContactController::getInfo(int contactId) { return reported(getInfoAsync(contactId)); }
+QCoro::QmlTask ContactController::getTransactions(int contactId) { return reported(getTransactionsAsync(contactId)); }
+QCoro::QmlTask ContactController::add() { return reported(addAsync(), false); }
+QCoro::QmlTask ContactController::updateContact() { return reported(updateContactAsync(), false); }
+QCoro::QmlTask ContactController::deleteContact(int contactId) { return reported(deleteContactAsync(contactId)); }
+QCoro::QmlTask ContactController::filter(const QString &status) { return reported(filterAsync(status)); }
+QCoro::QmlTask ContactController::search() { return reported(searchAsync()); }
+QCoro::QmlTask ContactController::filterTransactions() { return reported(filterTransactionsAsync()); }
+QCoro::QmlTask ContactController::initAuthContact() { return reported(initAuthContactAsync()); }
+
+// Loads ---------------------------------------------------------------------------
+
+void ContactController::setContacts(QList<Contact> list)
+{
+    m_contacts->setRecords(std::move(list));
+    emit updated();
+}
+
+QCoro::Task<void> ContactController::getAllAsync()
+{
+    QPointer<ContactController> self(this);
+    const quint64 generation = ++m_contactsGeneration;
+    Busy busy(this);
+    QList<Contact> list = co_await ContactService::contacts();
+    if (!self || generation != m_contactsGeneration)
+        co_return;
+    m_bookContacts = list;
+    setContacts(std::move(list));
+}
+
+QCoro::Task<void> ContactController::getInfoAsync(int contactId)
+{
+    QPointer<ContactController> self(this);
+    const quint64 generation = ++m_infoGeneration;
+    Busy busy(this);
+    Contact contact = co_await ContactService::getInfo(contactId);
+    if (!self || generation != m_infoGeneration)
+        co_return;
+    m_currentContact = std::move(contact);
+    emit currentContactChanged();
+    emit updated();
+    co_await getTransactionsAsync(contactId);
+}
+
+void ContactController::setContactTransactions(QList<Transaction> list)
+{
+    m_allTransactions->setRecords(list);
+    m_transactions->setRecords(std::move(list));
+    emit updated();
+}
+
+QCoro::Task<void> ContactController::getTransactionsAsync(int contactId)
+{
+    QPointer<ContactController> self(this);
+    const quint64 generation = ++m_transactionsGeneration;
+    setContactTransactions({});
+    QList<Transaction> list = co_await ContactService::transactions(contactId);
+    if (!self || generation != m_transactionsGeneration)
+        co_return;
+    setContactTransactions(std::move(list));
+}
+
+QCoro::Task<void> ContactController::filterAsync(QString status)
+{
+    if (status == QLatin1String("all")) {
+        co_await getAllAsync();
+        co_return;
+    }
+    QPointer<ContactController> self(this);
+    const quint64 generation = ++m_contactsGeneration;
+    Busy busy(this);
+    QList<Contact> list = co_await ContactService::filter(status);
+    if (!self || generation != m_contactsGeneration)
+        co_return;
+    setContacts(std::move(list));
+}
+
+QCoro::Task<void> ContactController::searchAsync()
+{
+    const QString q = m_search.trimmed();
+    if (q.isEmpty()) {
+        co_await getAllAsync();
+        co_return;
+    }
+    if (!ContactService::isSendableSegment(q)) {
+        // "." and ".." cannot travel as a path segment: searched in the book's list.
+        ++m_contactsGeneration;
+        QList<Contact> found;
+        for (const Contact &c : m_bookContacts) {
+            if (c.name.contains(q, Qt::CaseInsensitive) || c.phone.contains(q)
+                || c.username.contains(q, Qt::CaseInsensitive) || c.note.contains(q, Qt::CaseInsensitive))
+                found.append(c);
+        }
+        setContacts(std::move(found));
+        co_return;
+    }
+    QPointer<ContactController> self(this);
+    const quint64 generation = ++m_contactsGeneration;
+    Busy busy(this);
+    QList<Contact> list = co_await ContactService::search(q);
+    if (!self || generation != m_contactsGeneration)
+        co_return;
+    setContacts(std::move(list));
+}
+
+// Writes --------------------------------------------------------------------------
+
+QCoro::Task<bool> ContactController::addAsync()
+{
+    if (!valid())
+        co_return false;
+    QPointer<ContactController> self(this);
+    Busy busy(this);
+    const bool ok = co_await ContactService::add(formContact());
+    if (self && ok) {
+        clear();
+        co_await getAllAsync();
+    }
+    co_return ok;
+}
+
+QCoro::Task<bool> ContactController::updateContactAsync()
+{
+    if (!valid())
+        co_return false;
+    QPointer<ContactController> self(this);
+    Busy busy(this);
+    const int id = m_editId.value_or(0);
+    const bool ok = co_await ContactService::update(formContact(), id);
+    if (self && ok) {
+        clear();
+        co_await getInfoAsync(id);
+        if (self)
+            co_await getAllAsync();
+    }
+    co_return ok;
+}
+
+QCoro::Task<void> ContactController::deleteContactAsync(int contactId)
+{
+    QPointer<ContactController> self(this);
+    Busy busy(this);
+    co_await ContactService::remove(contactId);
+    if (!self)
+        co_return;
+    co_await getAllAsync();
+    if (ControllerRegistry::instance().isRegistered(QStringLiteral("BookController")))
+        co_await find<BookController>()->loadDefaultAsync();
+}
+
+// Local search and the transaction filter -------------------------------------------
+
+bool ContactController::matchesSearch(const Transaction &t, const QString &q)
+{
+    return t.description.contains(q, Qt::CaseInsensitive) || money::decimalText(t.amount).contains(q);
+}
+
+void ContactController::searchTransactions(const QString &text)
+{
+    const QString q = text.trimmed().toLower();
+    if (!q.isEmpty() && !m_currentContact)
+        return;
+    if (q.isEmpty()) {
+        m_transactions->setRecords(allTransactions());
+    } else {
+        QList<Transaction> found;
+        for (const Transaction &t : allTransactions()) {
+            if (matchesSearch(t, q))
+                found.append(t);
+        }
+        m_transactions->setRecords(std::move(found));
+    }
+    emit updated();
+}
+
+void ContactController::setTransType(const QVariant &value)
+{
+    m_transType = optionalText(value);
+    emit updated();
+}
+
+void ContactController::setDateRange(const QString &text, const QVariant &startDate, const QVariant &endDate)
+{
+    m_dateRangeText = text;
+    m_startDate = optionalText(startDate);
+    m_endDate = optionalText(endDate);
+    emit updated();
+}
+
+void ContactController::clearTransactionFilter()
+{
+    m_transType.reset();
+    m_dateRangeText = kSelectDateRange;
+    m_startDate.reset();
+    m_endDate.reset();
+    m_transactions->setRecords(allTransactions());
+    emit updated();
+}
+
+QCoro::Task<void> ContactController::filterTransactionsAsync()
+{
+    const int contactId = m_currentContact ? m_currentContact->id : 0;
+    if (m_transType == QStringLiteral("all")) {
+        co_await getTransactionsAsync(contactId);
+        co_return;
+    }
+    // Without a current contact there is nothing to filter.
+    if (!m_currentContact)
+        co_return;
+    QPointer<ContactController> self(this);
+    const quint64 generation = ++m_transactionsGeneration;
+    emit updated();
+    QList<Transaction> list = co_await ContactService::getFilteredTransactions(
+        m_transType.value_or(QStringLiteral("all")), m_startDate, m_endDate, contactId);
+    if (!self || generation != m_transactionsGeneration)
+        co_return;
+    setContactTransactions(std::move(list));
+}
+
+// Contact mode --------------------------------------------------------------------
+
+QCoro::Task<void> ContactController::initAuthContactAsync()
+{
+    if (m_authContactRunning) {
+        const QString error = co_await qCoro(this, &ContactController::authContactFinished);
+        if (!error.isEmpty())
+            throw std::runtime_error(error.toStdString());
+        co_return;
+    }
+    QPointer<ContactController> self(this);
+    m_authContactRunning = true;
+    std::exception_ptr failure;
+    QString message;
+    try {
+        co_await _loadAuthContact();
+    } catch (const std::exception &e) {
+        failure = std::current_exception();
+        message = QString::fromUtf8(e.what());
+        if (message.isEmpty())
+            message = QStringLiteral("the contact could not be restored");
+    }
+    if (self) {
+        m_authContactRunning = false;
+        emit authContactFinished(message);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<void> ContactController::_loadAuthContact()
+{
+    const int contactId = constant::getIntData(QStringLiteral("contact_id")).value_or(0);
+    if (contactId != 0)
+        co_await getInfoAsync(contactId);
+}

@@ -1,0 +1,206 @@
+#pragma once
+
+#include "app_export.h"
+#include "controllers/ledger_controller.h"
+#include "core/form_key.h"
+#include "models/contact.h"
+#include "models/filter_type.h"
+#include "models/transaction.h"
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+#include <QList>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+
+// The contacts of the current book, the current contact with its transactions, the
+// contact form and the state of the contact sign-in mode.
+class APP_EXPORT ContactController : public LedgerController
+{
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("ContactController is found in the controller registry")
+    /// Choices of the form's type field (roles label, value).
+    Q_PROPERTY(RecordListModel *contactTypes READ contactTypesModel CONSTANT)
+    /// The contacts page's list.
+    Q_PROPERTY(RecordListModel *contacts READ contactsModel CONSTANT)
+    /// The shown transactions of the current contact.
+    Q_PROPERTY(RecordListModel *transactions READ transactionsModel CONSTANT)
+    /// All loaded transactions of the current contact.
+    Q_PROPERTY(RecordListModel *allTransactions READ allTransactionsModel CONSTANT)
+    /// The contact of the account page (the blank contact while there is none).
+    Q_PROPERTY(Contact currentContact READ currentContactValue NOTIFY currentContactChanged)
+    /// Whether a current contact is loaded.
+    Q_PROPERTY(bool hasCurrentContact READ hasCurrentContact NOTIFY currentContactChanged)
+    /// Type value chosen in the form; null when none.
+    Q_PROPERTY(QVariant selectedType READ selectedTypeValue NOTIFY updated)
+    /// The form edits an existing contact.
+    Q_PROPERTY(bool isEdit READ isEdit NOTIFY updated)
+    /// Id of the contact being edited; null when none.
+    Q_PROPERTY(QVariant editId READ editIdValue NOTIFY updated)
+    /// The form's name (set from the screen on each edit).
+    Q_PROPERTY(QString nameController READ nameController WRITE setNameController NOTIFY fieldsChanged)
+    /// The form's phone; the user's edits copy it into the user name while that follows it.
+    Q_PROPERTY(QString phoneController READ phoneController WRITE setPhoneController NOTIFY fieldsChanged)
+    /// The form's note.
+    Q_PROPERTY(QString noteController READ noteController WRITE setNoteController NOTIFY fieldsChanged)
+    /// The form's user name.
+    Q_PROPERTY(QString usernameController READ usernameController WRITE setUsernameController NOTIFY fieldsChanged)
+    /// The contacts page's search text.
+    Q_PROPERTY(QString searchController READ searchController WRITE setSearchController NOTIFY fieldsChanged)
+    /// Key of the contact form (fields "name", "type", "phone", "username").
+    Q_PROPERTY(FormKey *formKey READ formKey CONSTANT)
+    /// Key of the contact sign-in form (fields "phone", "username").
+    Q_PROPERTY(FormKey *authFormKey READ authFormKey CONSTANT)
+    /// Choices of the contact transaction filter (roles label, value).
+    Q_PROPERTY(RecordListModel *filterTypes READ filterTypesModel CONSTANT)
+    /// Type chosen in the transaction filter; null when none.
+    Q_PROPERTY(QVariant transType READ transTypeValue NOTIFY updated)
+    /// "select_date_range" while no range is chosen, else the range's description.
+    Q_PROPERTY(QString dateRangeText READ dateRangeText NOTIFY updated)
+    /// Start of the chosen range (YYYY-MM-DD); null when none.
+    Q_PROPERTY(QVariant startDate READ startDateValue NOTIFY updated)
+    /// End of the chosen range (YYYY-MM-DD); null when none.
+    Q_PROPERTY(QVariant endDate READ endDateValue NOTIFY updated)
+    /// Busy flag of the contact sign-in button.
+    Q_PROPERTY(bool isContactLoading READ isContactLoading NOTIFY updated)
+
+public:
+    explicit ContactController(QObject *parent = nullptr);
+
+    void onInit() override;
+    void onClose() override;
+
+    static QList<FilterType> defaultContactTypes();
+
+    const QList<Contact> &contacts() const { return m_contacts->records(); }
+    const QList<Transaction> &transactions() const { return m_transactions->records(); }
+    const QList<Transaction> &allTransactions() const { return m_allTransactions->records(); }
+    const std::optional<Contact> &currentContact() const { return m_currentContact; }
+    std::optional<QString> selectedType() const { return m_selectedType; }
+    std::optional<int> editId() const { return m_editId; }
+
+    RecordListModel *contactTypesModel() const { return m_contactTypes; }
+    RecordListModel *contactsModel() const { return m_contacts; }
+    RecordListModel *transactionsModel() const { return m_transactions; }
+    RecordListModel *allTransactionsModel() const { return m_allTransactions; }
+    RecordListModel *filterTypesModel() const { return m_filterTypes; }
+    Contact currentContactValue() const { return m_currentContact.value_or(Contact()); }
+    bool hasCurrentContact() const { return m_currentContact.has_value(); }
+    QVariant selectedTypeValue() const { return m_selectedType ? QVariant(*m_selectedType) : QVariant(); }
+    bool isEdit() const { return m_isEdit; }
+    QVariant editIdValue() const { return m_editId ? QVariant(*m_editId) : QVariant(); }
+    QString nameController() const { return m_name; }
+    QString phoneController() const { return m_phone; }
+    QString noteController() const { return m_note; }
+    QString usernameController() const { return m_username; }
+    QString searchController() const { return m_search; }
+    void setNameController(const QString &text);
+    // An edit of the phone by the user: copied, trimmed, into the user name while the
+    // user name still follows the phone (it was empty or equal to the phone).
+    void setPhoneController(const QString &text);
+    void setNoteController(const QString &text);
+    // An edit of the user name by the user; it follows the phone again only when it
+    // is emptied or made equal to the phone.
+    void setUsernameController(const QString &text);
+    void setSearchController(const QString &text);
+    FormKey *formKey() const { return m_formKey; }
+    FormKey *authFormKey() const { return m_authFormKey; }
+    QVariant transTypeValue() const { return m_transType ? QVariant(*m_transType) : QVariant(); }
+    QString dateRangeText() const { return m_dateRangeText; }
+    QVariant startDateValue() const { return m_startDate ? QVariant(*m_startDate) : QVariant(); }
+    QVariant endDateValue() const { return m_endDate ? QVariant(*m_endDate) : QVariant(); }
+    bool isContactLoading() const { return m_contactLoading; }
+
+    // Field checks of the contact form: "" when the value passes, else the message key.
+    static QString validateName(const QString &text);
+    static QString validateType(const std::optional<QString> &type);
+    // The phone as it is sent (trimmed) has 10 to 12 characters.
+    static QString validatePhone(const QString &text);
+    static QString validateUsername(const QString &text);
+    // Field checks of the contact sign-in form.
+    static QString validateAuthPhone(const QString &text);
+    static QString validateAuthUsername(const QString &text);
+    // What the form's user name field keeps of typed text: 0-9, a-z, A-Z, @ # $ _.
+    Q_INVOKABLE static QString usernameInput(const QString &typed);
+    // Whether a transaction matches the local search text q (trimmed, lower case).
+    static bool matchesSearch(const Transaction &t, const QString &q);
+
+    // Slots for the screens; failures are reported and end the operation.
+    Q_INVOKABLE QCoro::QmlTask getAll();
+    Q_INVOKABLE QCoro::QmlTask getInfo(int contactId);
+    Q_INVOKABLE QCoro::QmlTask getTransactions(int contactId);
+    Q_INVOKABLE bool valid();
+    Q_INVOKABLE bool validAuth();
+    Q_INVOKABLE void clear();
+    Q_INVOKABLE void setData(const Contact &contact);
+    Q_INVOKABLE void setType(const QVariant &value);
+    Q_INVOKABLE void setContactLoading(bool flag);
+    Q_INVOKABLE QCoro::QmlTask add();
+    Q_INVOKABLE QCoro::QmlTask updateContact();
+    Q_INVOKABLE QCoro::QmlTask deleteContact(int contactId);
+    Q_INVOKABLE QCoro::QmlTask filter(const QString &status);
+    Q_INVOKABLE QCoro::QmlTask search();
+    Q_INVOKABLE void searchTransactions(const QString &text);
+    Q_INVOKABLE void setTransType(const QVariant &value);
+    Q_INVOKABLE void setDateRange(const QString &text, const QVariant &startDate, const QVariant &endDate);
+    Q_INVOKABLE void clearTransactionFilter();
+    Q_INVOKABLE QCoro::QmlTask filterTransactions();
+    Q_INVOKABLE QCoro::QmlTask initAuthContact();
+
+    // The same operations for C++ callers; errors pass on.
+    QCoro::Task<void> getAllAsync();
+    QCoro::Task<void> getInfoAsync(int contactId);
+    QCoro::Task<void> getTransactionsAsync(int contactId);
+    QCoro::Task<bool> addAsync();
+    QCoro::Task<bool> updateContactAsync();
+    QCoro::Task<void> deleteContactAsync(int contactId);
+    QCoro::Task<void> filterAsync(QString status);
+    QCoro::Task<void> searchAsync();
+    QCoro::Task<void> filterTransactionsAsync();
+    // Restores the signed-in contact of the contact mode; concurrent callers share
+    // one load, and its failure reaches each of them.
+    QCoro::Task<void> initAuthContactAsync();
+    QCoro::Task<void> _loadAuthContact();
+
+signals:
+    void currentContactChanged();
+    void fieldsChanged();
+    // The shared restore ended; `error` is empty on success.
+    void authContactFinished(const QString &error);
+
+private:
+    Contact formContact() const;
+    void setContacts(QList<Contact> list);
+    void setContactTransactions(QList<Transaction> list);
+
+    FilterTypeListModel *m_contactTypes;
+    ContactListModel *m_contacts;
+    TransactionListModel *m_transactions;
+    TransactionListModel *m_allTransactions;
+    FilterTypeListModel *m_filterTypes;
+    std::optional<Contact> m_currentContact;
+    std::optional<QString> m_selectedType;
+    bool m_isEdit = false;
+    std::optional<int> m_editId;
+    QString m_name;
+    QString m_phone;
+    QString m_note;
+    QString m_username;
+    QString m_search;
+    bool m_usernameFollowsPhone = true;
+    FormKey *m_formKey;
+    FormKey *m_authFormKey;
+    std::optional<QString> m_transType;
+    QString m_dateRangeText;
+    std::optional<QString> m_startDate;
+    std::optional<QString> m_endDate;
+    bool m_contactLoading = false;
+    bool m_authContactRunning = false;
+    // The last full list of the book, for the texts that cannot be sent as a search.
+    QList<Contact> m_bookContacts;
+    quint64 m_contactsGeneration = 0;
+    quint64 m_infoGeneration = 0;
+    quint64 m_transactionsGeneration = 0;
+};

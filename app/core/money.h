@@ -1,0 +1,74 @@
+#pragma once
+
+#include "app_export.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+// Money as the screens show it: sums rounded to the shown precision before they are
+// compared or written, ASCII digits, the whole part grouped by three with ",", and
+// never "-0".
+namespace money {
+
+// Fraction digits that amounts are shown and compared with.
+inline constexpr int kDecimals = 2;
+
+// The value rounded half away from zero to `decimals` fraction digits, done on its
+// shortest decimal writing so 1.005 rounds to 1.01; -0 becomes 0. Not-a-number and
+// infinities become 0.
+APP_EXPORT double round(double value, int decimals = kDecimals);
+// -1, 0 or 1 for the value rounded to the shown precision.
+APP_EXPORT int sign(double value);
+// The shortest writing that reads back as the same number, with at least one digit
+// after the point: 1500 is "1500.0", 1500.25 "1500.25"; -0 is "0.0". What is sent to
+// the backend and what the local searches match.
+APP_EXPORT QString decimalText(double value);
+// The text with the digits of its whole part grouped by three from the right with
+// ","; a sign stays in front of the first digit: "-150000" gives "-150,000",
+// "1234567.5" gives "1,234,567.5".
+APP_EXPORT QString groupDigits(const QString &text);
+// An amount as shown: rounded, written by decimalText and grouped: 1500 is
+// "1,500.0", 0.1 + 0.2 is "0.3", -0.001 is "0.0".
+APP_EXPORT QString format(double value);
+// Persian (U+06F0-U+06F9) and Arabic-Indic (U+0660-U+0669) digits turned into ASCII.
+APP_EXPORT QString asciiDigits(const QString &text);
+
+// A running sum of amounts (compensated, so long columns lose nothing); value() is
+// rounded to the shown precision.
+class APP_EXPORT Sum
+{
+public:
+    void add(double amount);
+    double value() const;
+
+private:
+    double m_sum = 0;
+    double m_carry = 0;
+};
+
+} // namespace money
+
+// The money helpers for QML (`Money.format(amount)`).
+class APP_EXPORT MoneyFormat : public QObject
+{
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Money)
+    QML_SINGLETON
+
+public:
+    static MoneyFormat *create(QQmlEngine *, QJSEngine *);
+
+    Q_INVOKABLE static QString format(double value) { return money::format(value); }
+    Q_INVOKABLE static QString decimalText(double value) { return money::decimalText(value); }
+    Q_INVOKABLE static QString groupDigits(const QString &text) { return money::groupDigits(text); }
+    Q_INVOKABLE static double round(double value) { return money::round(value); }
+    Q_INVOKABLE static int sign(double value) { return money::sign(value); }
+    Q_INVOKABLE static QString asciiDigits(const QString &text) { return money::asciiDigits(text); }
+
+private:
+    using QObject::QObject;
+};

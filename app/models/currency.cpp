@@ -1,0 +1,27 @@
+#include "models/currency.h"
+
+#include "models/json_read.h"
+
+Currency Currency::fromMap(const QJsonObject &map)
+{
+    Currency c;
+    c.id = json_read::integer(map.value(QLatin1String("id"))).value_or(0);
+    c.name = json_read::text(map, "name");
+    c.symbol = json_read::text(map, "symbol");
+    return c;
+}
+
+QHash<int, QByteArray> Currency::roleNames()
+{
+    return fieldRoles({"id", "name", "symbol"});
+}
+
+QVariant Currency::roleData(int role) const
+{
+    switch (role - CurrencyListModel::FirstFieldRole) {
+    case 0: return id;
+    case 1: return name;
+    case 2: return symbol;
+    }
+    return {};
+}

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "app_export.h"
+#include "models/transaction.h"
+
+#include <QCoroTask>
+#include <QList>
+#include <QString>
+#include <optional>
+
+// The backend requests about the current book's transactions.
+class APP_EXPORT TransactionService
+{
+public:
+    // The current book's transactions, through the response cache.
+    static QCoro::Task<QList<Transaction>> getAll();
+    // A direct filter read; an empty list on a status other than 200.
+    static QCoro::Task<QList<Transaction>> getFilteredTransactions(QString type, std::optional<QString> startDate,
+                                                                   std::optional<QString> endDate);
+    // Writes: the backend's message is shown; true only on a 200 answer with success.
+    static QCoro::Task<bool> add(Transaction transaction);
+    static QCoro::Task<bool> update(Transaction transaction, int transactionId);
+    static QCoro::Task<bool> remove(int transactionId);
+};

@@ -1,0 +1,236 @@
+// 10,000 transactions of one book, served by the stand-in backend: loaded, parsed and
+// held by TransactionController and searched there, against a plain loop over the
+// same answer (one GET, QJsonDocument, a vector of small structs; the search a loop
+// over the parsed JSON). Prints the medians and their ratios.
+#include "standin_process.h"
+
+#include "constants/constant.h"
+#include "controllers/transaction_controller.h"
+#include "core/money.h"
+#include "helpers/api_helper.h"
+#include "services/cache_service.h"
+
+#include <QCoreApplication>
+#include <QCoroNetworkReply>
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kTransactions = 10000;
+constexpr int kContacts = 25;
+constexpr int kRounds = 7;
+
+struct Row {
+    qint64 id = 0;
+    qint64 contactId = 0;
+    std::optional<qint64> number;
+    double balanceAfter = 0;
+    double amount = 0;
+    QString type, date, description, currency, contact, receipt;
+};
+
+double number(const QJsonValue &v)
+{
+    return v.isDouble() ? v.toDouble() : v.toString().toDouble();
+}
+
+QCoro::Task<QJsonArray> fetchPlain(QString url, QString token)
+{
+    QNetworkRequest request{QUrl(url)};
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
+    QNetworkReply *reply = ApiHelper::network().get(request);
+    co_await reply;
+    const QByteArray body = reply->readAll();
+    reply->deleteLater();
+    co_return QJsonDocument::fromJson(body).object().value(QLatin1String("data")).toArray();
+}
+
+QList<Row> hold(const QJsonArray &data)
+{
+    QList<Row> rows;
+    rows.reserve(data.size());
+    for (const QJsonValue &item : data) {
+        const QJsonObject o = item.toObject();
+        Row r;
+        r.id = o.value(QLatin1String("id")).toInteger();
+        r.contactId = o.value(QLatin1String("contact_id")).toInteger();
+        if (const QJsonValue n = o.value(QLatin1String("transaction_no")); n.isDouble())
+            r.number = n.toInteger();
+        r.balanceAfter = number(o.value(QLatin1String("balance_after")));
+        r.amount = number(o.value(QLatin1String("amount")));
+        r.type = o.value(QLatin1String("type")).toString();
+        r.date = o.value(QLatin1String("transaction_date")).toString();
+        r.description = o.value(QLatin1String("description")).toString();
+        r.currency = o.value(QLatin1String("currency")).toString();
+        r.contact = o.value(QLatin1String("contact")).toString();
+        r.receipt = o.value(QLatin1String("receipt")).toString();
+        rows.append(std::move(r));
+    }
+    return rows;
+}
+
+// The same matching as the controller's search, written over the JSON itself.
+QList<QJsonObject> plainSearch(const QJsonArray &data, const QString &q)
+{
+    QList<QJsonObject> found;
+    for (const QJsonValue &item : data) {
+        const QJsonObject o = item.toObject();
+        const QJsonValue n = o.value(QLatin1String("transaction_no"));
+        if (o.value(QLatin1String("description")).toString().toLower().contains(q)
+            || money::decimalText(number(o.value(QLatin1String("amount")))).contains(q)
+            || (n.isDouble() && QString::number(n.toInteger()).contains(q))
+            || o.value(QLatin1String("contact")).toString().toLower().contains(q))
+            found.append(o);
+    }
+    return found;
+}
+
+double median(QList<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
+    QCoreApplication::setOrganizationName("RavanikBench");
+    QCoreApplication::setApplicationName("bench_transactions");
+
+    StandinProcess backend;
+    if (!backend.start()) {
+        std::fprintf(stderr, "the stand-in backend did not start\n");
+        return 1;
+    }
+    const StandinProcess::Account account = backend.createAccount("bench@example.test");
+    if (!account.ok()) {
+        std::fprintf(stderr, "no account\n");
+        return 1;
+    }
+    const QString uid = QString::number(account.userId);
+    const QString bid = QString::number(account.bookId);
+
+    // Seeding (not measured).
+    QElapsedTimer seedTimer;
+    seedTimer.start();
+    QList<qint64> contacts;
+    static const char *const names[] = {"مریم صدیقی", "Ali Ahmadi", "Karim", "فروشگاه نور", "Zahra"};
+    for (int i = 0; i < kContacts; ++i) {
+        const StandinReply r = backend.client().post(
+            backend.baseUrl() + "/user/" + uid + "/" + bid + "/contacts",
+            {{"name", QString::fromUtf8(names[i % 5]) + ' ' + QString::number(i)},
+             {"phone", QString("07000000%1").arg(i, 2, 10, QLatin1Char('0'))},
+             {"note", ""}, {"type", "customer"}, {"username", QString("u%1").arg(i)}},
+            account.token);
+        contacts << r.data().toObject().value("id").toInteger();
+    }
+    static const char *const words[] = {"Flour", "Rent", "Sugar sack", "چای سبز", "Oil & ghee", "Transport"};
+    for (int i = 0; i < kTransactions; ++i) {
+        const double amount = 50 + (i * 37) % 20000 + ((i % 4) ? 0.0 : 0.25);
+        const StandinReply r = backend.client().post(
+            backend.baseUrl() + "/user/transactions/" + uid,
+            {{"contact_id", QString::number(contacts.at(i % kContacts))},
+             {"transaction_no", i % 3 ? QString::number(i + 1) : QString()},
+             {"type", i % 2 ? "credit" : "debit"},
+             {"amount", money::decimalText(amount)},
+             {"transaction_date", QString("2025-%1-%2 %3:%4")
+                                      .arg(1 + i % 12, 2, 10, QLatin1Char('0'))
+                                      .arg(1 + i % 28, 2, 10, QLatin1Char('0'))
+                                      .arg(i % 24, 2, 10, QLatin1Char('0'))
+                                      .arg(i % 60, 2, 10, QLatin1Char('0'))},
+             {"description", QString::fromUtf8(words[i % 6]) + ' ' + QString::number(i % 97)},
+             {"receipt", ""}},
+            account.token);
+        if (!r.success()) {
+            std::fprintf(stderr, "seeding failed at %d (status %d)\n", i, r.status);
+            return 1;
+        }
+    }
+    backend.client().closeConnections();
+    std::printf("seeded %d transactions in %.1f s\n", kTransactions, seedTimer.elapsed() / 1000.0);
+
+    qputenv("RAVANIK_BACKEND_URL", backend.baseUrl().toUtf8());
+    QCoro::waitFor(constant::loadProtected());
+    if (!CacheService::open(home.path())) {
+        std::fprintf(stderr, "no cache box\n");
+        return 1;
+    }
+    constant::saveData("id", uid);
+    constant::saveData("token", account.token);
+    constant::saveIntData("book_id", int(account.bookId));
+    const QString url = backend.baseUrl() + "/user/" + uid + "/transactions/" + bid;
+
+    // Load: the controller against the plain loop, alternating, medians of the rounds.
+    QList<double> loadController, loadPlain;
+    QJsonArray parsed;
+    TransactionController controller;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        QCoro::waitFor(controller.getAllAsync());
+        loadController << t.nsecsElapsed() / 1e6;
+        if (controller.allTransactions().size() != kTransactions) {
+            std::fprintf(stderr, "the controller holds %lld transactions\n",
+                         qlonglong(controller.allTransactions().size()));
+            return 1;
+        }
+
+        t.restart();
+        parsed = QCoro::waitFor(fetchPlain(url, account.token));
+        const QList<Row> rows = hold(parsed);
+        loadPlain << t.nsecsElapsed() / 1e6;
+        if (rows.size() != kTransactions)
+            return 1;
+    }
+
+    // Search: the same texts through both, medians over the rounds.
+    const QStringList queries{"500.0", "flour", QString::fromUtf8("مریم"), "77", "zzz", "oil & ghee 4"};
+    QList<double> searchController, searchPlain;
+    qsizetype matchesController = 0, matchesPlain = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QElapsedTimer t;
+        t.start();
+        matchesController = 0;
+        for (const QString &q : queries) {
+            controller.searchTransactions(q);
+            matchesController += controller.transactions().size();
+        }
+        searchController << t.nsecsElapsed() / 1e6;
+
+        t.restart();
+        matchesPlain = 0;
+        for (const QString &q : queries)
+            matchesPlain += plainSearch(parsed, q.trimmed().toLower()).size();
+        searchPlain << t.nsecsElapsed() / 1e6;
+    }
+    if (matchesController != matchesPlain) {
+        std::fprintf(stderr, "the searches disagree: %lld against %lld matches\n", qlonglong(matchesController),
+                     qlonglong(matchesPlain));
+        return 1;
+    }
+
+    const double lc = median(loadController), lp = median(loadPlain);
+    const double sc = median(searchController), sp = median(searchPlain);
+    std::printf("load   %d transactions: controller %.1f ms, plain loop %.1f ms, ratio %.2f (goal <= 3)\n",
+                kTransactions, lc, lp, lc / lp);
+    std::printf("search %lld queries:       controller %.1f ms, plain loop %.1f ms, ratio %.2f (goal <= 2)\n",
+                qlonglong(queries.size()), sc, sp, sc / sp);
+    backend.stop();
+    return 0;
+}
