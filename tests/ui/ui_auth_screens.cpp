@@ -152,6 +152,7 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::newRow("fa") << "fa";
+        QTest::newRow("ps") << "ps";
         QTest::newRow("en") << "en";
     }
     void signInScreen()
@@ -168,7 +169,7 @@ private slots:
         // The e-mail icon sits at the start of the field: right in Persian, left in English.
         QQuickItem *field = item(QStringLiteral("emailField"));
         auto *input = field->findChild<QQuickItem *>(QStringLiteral("input"));
-        const bool rtl = language == QLatin1String("fa");
+        const bool rtl = language != QLatin1String("en");
         const qreal textStart = rtl ? input->property("rightPadding").toReal() : input->property("leftPadding").toReal();
         QCOMPARE(textStart, 44.0);
         const QString hint = input->property("placeholderText").toString();
