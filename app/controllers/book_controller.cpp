@@ -80,39 +80,39 @@ QString BookController::validateCurrency(std::optional<int> currencyId)
 
 QCoro::QmlTask BookController::getAll()
 {
-    return reported(getAllAsync());
+    return loaded(getAllAsync());
 }
 
 QCoro::QmlTask BookController::loadDefault()
 {
-    return reported(loadDefaultAsync());
+    return loaded(loadDefaultAsync());
 }
 
 QCoro::QmlTask BookController::getBook(int bookId, bool showLoading)
 {
-    return reported(getBookAsync(bookId, showLoading));
+    return loaded(getBookAsync(bookId, showLoading));
 }
 
 QCoro::QmlTask BookController::getTransactions(int bookId)
 {
-    return reported([](BookController *self, int id) -> QCoro::Task<void> {
+    return loaded([](BookController *self, int id) -> QCoro::Task<void> {
         co_await self->getTransactionsAsync(id);
     }(this, bookId));
 }
 
 QCoro::QmlTask BookController::add()
 {
-    return reported(addAsync());
+    return written(addAsync());
 }
 
 QCoro::QmlTask BookController::updateBook()
 {
-    return reported(updateBookAsync(), false);
+    return written(updateBookAsync(), false);
 }
 
 QCoro::QmlTask BookController::deleteBook(int bookId)
 {
-    return reported(deleteBookAsync(bookId), false);
+    return written(deleteBookAsync(bookId), false);
 }
 
 QCoro::Task<void> BookController::getAllAsync()

@@ -230,16 +230,16 @@ Contact ContactController::formContact() const
 
 // Slots ---------------------------------------------------------------------------
 
-QCoro::QmlTask ContactController::getAll() { return reported(getAllAsync()); }
-QCoro::QmlTask ContactController::getInfo(int contactId) { return reported(getInfoAsync(contactId)); }
-QCoro::QmlTask ContactController::getTransactions(int contactId) { return reported(getTransactionsAsync(contactId)); }
-QCoro::QmlTask ContactController::add() { return reported(addAsync(), false); }
-QCoro::QmlTask ContactController::updateContact() { return reported(updateContactAsync(), false); }
-QCoro::QmlTask ContactController::deleteContact(int contactId) { return reported(deleteContactAsync(contactId)); }
-QCoro::QmlTask ContactController::filter(const QString &status) { return reported(filterAsync(status)); }
-QCoro::QmlTask ContactController::search() { return reported(searchAsync()); }
-QCoro::QmlTask ContactController::filterTransactions() { return reported(filterTransactionsAsync()); }
-QCoro::QmlTask ContactController::initAuthContact() { return reported(initAuthContactAsync()); }
+QCoro::QmlTask ContactController::getAll() { return loaded(getAllAsync()); }
+QCoro::QmlTask ContactController::getInfo(int contactId) { return loaded(getInfoAsync(contactId)); }
+QCoro::QmlTask ContactController::getTransactions(int contactId) { return loaded(getTransactionsAsync(contactId)); }
+QCoro::QmlTask ContactController::add() { return written(addAsync(), false); }
+QCoro::QmlTask ContactController::updateContact() { return written(updateContactAsync(), false); }
+QCoro::QmlTask ContactController::deleteContact(int contactId) { return written(deleteContactAsync(contactId)); }
+QCoro::QmlTask ContactController::filter(const QString &status) { return loaded(filterAsync(status)); }
+QCoro::QmlTask ContactController::search() { return loaded(searchAsync()); }
+QCoro::QmlTask ContactController::filterTransactions() { return loaded(filterTransactionsAsync()); }
+QCoro::QmlTask ContactController::initAuthContact() { return loaded(initAuthContactAsync()); }
 
 // Loads ---------------------------------------------------------------------------
 

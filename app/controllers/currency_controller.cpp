@@ -14,7 +14,7 @@ void CurrencyController::onInit()
 
 QCoro::QmlTask CurrencyController::getAll()
 {
-    return reported(getAllAsync());
+    return loaded(getAllAsync());
 }
 
 QCoro::Task<void> CurrencyController::getAllAsync()

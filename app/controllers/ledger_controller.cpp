@@ -4,20 +4,29 @@
 #include "core/translator.h"
 #include "helpers/api_helper.h"
 
-QCoro::Task<void> LedgerController::reported(QCoro::Task<void> task)
+QCoro::Task<void> LedgerController::loaded(QCoro::Task<void> task)
 {
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
-        reportFailure(e);
+        reportFailure(e, false);
     }
 }
 
-void LedgerController::reportFailure(const std::exception &e)
+QCoro::Task<void> LedgerController::written(QCoro::Task<void> task)
+{
+    try {
+        co_await std::move(task);
+    } catch (const std::exception &e) {
+        reportFailure(e, true);
+    }
+}
+
+void LedgerController::reportFailure(const std::exception &e, bool show)
 {
     qWarning("ledger: operation failed: %s", e.what());
     // The response cache's helper already showed its own failures.
-    if (dynamic_cast<const ApiUnavailableException *>(&e))
+    if (!show || dynamic_cast<const ApiUnavailableException *>(&e))
         return;
     alert::alert(trk("request_failed"), QStringLiteral("Server connection"), std::nullopt, false);
 }

@@ -36,19 +36,21 @@ public:
         QPointer<LedgerController> m_c;
     };
 
-    // Operations started by a screen end here: a failure that no one else reported
-    // (a cached read's helper shows its own) is shown, and `fallback` is the result.
-    template<class T> static QCoro::Task<T> reported(QCoro::Task<T> task, T fallback)
+    // Operations started by a screen end here. A failed load is logged and the
+    // screen keeps what it showed (the response cache's helper shows its own
+    // alerts); a failed write is also shown, since the user waits for its answer.
+    static QCoro::Task<void> loaded(QCoro::Task<void> task);
+    template<class T> static QCoro::Task<T> written(QCoro::Task<T> task, T fallback)
     {
         try {
             co_return co_await std::move(task);
         } catch (const std::exception &e) {
-            reportFailure(e);
+            reportFailure(e, true);
         }
         co_return fallback;
     }
-    static QCoro::Task<void> reported(QCoro::Task<void> task);
-    static void reportFailure(const std::exception &e);
+    static QCoro::Task<void> written(QCoro::Task<void> task);
+    static void reportFailure(const std::exception &e, bool show);
 
 private:
     void enterBusy();

@@ -269,7 +269,7 @@ std::optional<QString> TransactionController::receiptForSending(const QString &t
 
 QCoro::QmlTask TransactionController::pickImage()
 {
-    return reported([](QPointer<TransactionController> self) -> QCoro::Task<void> {
+    return loaded([](QPointer<TransactionController> self) -> QCoro::Task<void> {
         const std::optional<QString> path = co_await ReceiptImage::pick();
         if (!self)
             co_return;
@@ -297,11 +297,11 @@ void TransactionController::clearReceipt()
 
 // Loads ---------------------------------------------------------------------------
 
-QCoro::QmlTask TransactionController::getAll() { return reported(getAllAsync()); }
-QCoro::QmlTask TransactionController::add(const QString &type, int contactId) { return reported(addAsync(type, contactId), false); }
-QCoro::QmlTask TransactionController::edit(const QString &type, int transactionId) { return reported(editAsync(type, transactionId), false); }
-QCoro::QmlTask TransactionController::deleteTrans(int transactionId, int contactId) { return reported(deleteTransAsync(transactionId, contactId)); }
-QCoro::QmlTask TransactionController::filterTransactions() { return reported(filterTransactionsAsync()); }
+QCoro::QmlTask TransactionController::getAll() { return loaded(getAllAsync()); }
+QCoro::QmlTask TransactionController::add(const QString &type, int contactId) { return written(addAsync(type, contactId), false); }
+QCoro::QmlTask TransactionController::edit(const QString &type, int transactionId) { return written(editAsync(type, transactionId), false); }
+QCoro::QmlTask TransactionController::deleteTrans(int transactionId, int contactId) { return written(deleteTransAsync(transactionId, contactId)); }
+QCoro::QmlTask TransactionController::filterTransactions() { return loaded(filterTransactionsAsync()); }
 
 void TransactionController::setLists(QList<Transaction> list)
 {

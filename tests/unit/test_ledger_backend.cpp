@@ -432,9 +432,10 @@ private slots:
         QTest::newRow("contact list, status 500") << "contacts" << "status500" << "Server request failed (500).";
         QTest::newRow("book page, html") << "book" << "html"
                                          << "The server returned a web verification page instead of API data.";
-        QTest::newRow("contact search, malformed") << "search" << "malformed" << "request_failed";
+        // A load that fails without an answer keeps the screen as it was; a write says so.
+        QTest::newRow("contact search, malformed") << "search" << "malformed" << "";
+        QTest::newRow("transaction list, invalid utf-8") << "transactions" << "invalid_utf8" << "";
         QTest::newRow("transaction add, malformed") << "add" << "malformed" << "request_failed";
-        QTest::newRow("transaction list, invalid utf-8") << "transactions" << "invalid_utf8" << "request_failed";
     }
     void loadingEndsOnFailures()
     {
@@ -459,22 +460,22 @@ private slots:
                         &ControllerBase::loadingChanged);
         if (operation == "contacts") {
             fail(mode, fmt("/user/%1/%2/contacts", account.userId, account.bookId));
-            QCoro::waitFor(LedgerController::reported(contacts->getAllAsync()));
+            QCoro::waitFor(LedgerController::loaded(contacts->getAllAsync()));
         } else if (operation == "book") {
             fail(mode, fmt("/user/%1/book-detail/", account.userId));
-            QCoro::waitFor(LedgerController::reported(books->getBookAsync(int(account.bookId), true)));
+            QCoro::waitFor(LedgerController::loaded(books->getBookAsync(int(account.bookId), true)));
         } else if (operation == "search") {
             fail(mode, "/user/search-contacts/");
             contacts->setSearchController("Ali");
-            QCoro::waitFor(LedgerController::reported(contacts->searchAsync()));
+            QCoro::waitFor(LedgerController::loaded(contacts->searchAsync()));
         } else if (operation == "transactions") {
             fail(mode, fmt("/user/%1/transactions/", account.userId));
-            QCoro::waitFor(LedgerController::reported(transactions->getAllAsync()));
+            QCoro::waitFor(LedgerController::loaded(transactions->getAllAsync()));
         } else {
             transactions->formKey()->attach();
             transactions->setAmountController("10");
             fail(mode, "/user/transactions/");
-            QCOMPARE(QCoro::waitFor(LedgerController::reported(transactions->addAsync("credit", int(ali)), false)),
+            QCOMPARE(QCoro::waitFor(LedgerController::written(transactions->addAsync("credit", int(ali)), false)),
                      false);
         }
         // On and off again.
@@ -483,9 +484,13 @@ private slots:
         QVERIFY(!books->isLoading());
         QVERIFY(!transactions->isLoading());
         const QList<AlertQueue::Item> shown = AlertQueue::instance().history();
-        QVERIFY(!shown.isEmpty());
-        QCOMPARE(shown.last().message, alert == "request_failed" ? trk("request_failed") : alert);
-        QCOMPARE(shown.last().status, false);
+        if (alert.isEmpty()) {
+            QVERIFY(shown.isEmpty());
+        } else {
+            QCOMPARE(shown.size(), 1);
+            QCOMPARE(shown.last().message, alert == "request_failed" ? trk("request_failed") : alert);
+            QCOMPARE(shown.last().status, false);
+        }
     }
 
     // Transaction writes and their reloads ---------------------------------------------
