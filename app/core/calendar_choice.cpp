@@ -1,26 +1,8 @@
 #include "core/calendar_choice.h"
 
-#include "constants/local_store.h"
+#include "services/app_calendar.h"
 
-#include <QCoroTask>
-#include <QPointer>
 #include <QQmlEngine>
-
-namespace {
-
-bool storedGregorian()
-{
-    return LocalStore::instance().readString(QStringLiteral("calendar_type")) == QLatin1String("gregorian");
-}
-
-QCoro::Task<void> storeGregorian(bool gregorian)
-{
-    LocalStore::instance().write(QStringLiteral("calendar_type"),
-                                 gregorian ? QStringLiteral("gregorian") : QStringLiteral("jalali"));
-    co_return;
-}
-
-} // namespace
 
 CalendarChoice &CalendarChoice::instance()
 {
@@ -36,15 +18,13 @@ CalendarChoice *CalendarChoice::create(QQmlEngine *, QJSEngine *)
 
 bool CalendarChoice::gregorian() const
 {
-    return storedGregorian();
+    return AppCalendar::isGregorian();
 }
 
 void CalendarChoice::choose(bool gregorian)
 {
-    [](bool g) -> QCoro::Task<void> {
-        co_await storeGregorian(g);
-        CalendarChoice &self = CalendarChoice::instance();
-        ++self.m_revision;
-        emit self.changed();
-    }(gregorian);
+    // The store's write is done when setGregorian returns; only then do dates re-render.
+    AppCalendar::setGregorian(gregorian);
+    ++m_revision;
+    emit changed();
 }

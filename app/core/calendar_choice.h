@@ -30,11 +30,14 @@ public:
     int revision() const { return m_revision; }
 
     // Stores the choice and, once it is written, re-renders every date on screen.
+    // (AppCalendar.setGregorian from QML would store it without re-rendering.)
     Q_INVOKABLE void choose(bool gregorian);
 
 signals:
     void changed();
 
 private:
+    // The one instance is instance(); a private constructor keeps QML from making another.
+    CalendarChoice() = default;
     int m_revision = 0;
 };

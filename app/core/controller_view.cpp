@@ -21,6 +21,16 @@ void ControllerView::setType(const QString &type)
         resolve();
 }
 
+void ControllerView::setOptional(bool optional)
+{
+    if (optional == m_optional)
+        return;
+    m_optional = optional;
+    emit typeChanged();
+    if (m_complete && !m_controller)
+        resolve();
+}
+
 QObject *ControllerView::controller() const
 {
     return m_controller;
@@ -37,6 +47,12 @@ void ControllerView::resolve()
     if (m_controller)
         disconnect(m_controller, nullptr, this, nullptr);
     bool created = false;
+    if (m_optional && !ControllerRegistry::instance().isRegistered(m_type)) {
+        m_controller = nullptr;
+        m_creator = false;
+        emit controllerChanged();
+        return;
+    }
     // The creator is tracked here (our destructor), not through the registry's
     // destroyed() hook, so the drop happens while this view still knows its type.
     m_controller = ControllerRegistry::instance().lookup(m_type, nullptr, &created);

@@ -22,6 +22,9 @@ class APP_EXPORT ControllerView : public QObject, public QQmlParserStatus
     Q_PROPERTY(QObject *controller READ controller NOTIFY controllerChanged)
     /// Whether this view's lookup created the instance.
     Q_PROPERTY(bool isCreator READ isCreator NOTIFY controllerChanged)
+    /// When set, a type that is not registered (yet) gives no controller instead of
+    /// stopping the program.
+    Q_PROPERTY(bool optional READ optional WRITE setOptional NOTIFY typeChanged)
 
 public:
     explicit ControllerView(QObject *parent = nullptr);
@@ -31,6 +34,8 @@ public:
     void setType(const QString &type);
     QObject *controller() const;
     bool isCreator() const { return m_creator; }
+    bool optional() const { return m_optional; }
+    void setOptional(bool optional);
 
     void classBegin() override {}
     void componentComplete() override;
@@ -48,4 +53,5 @@ private:
     QPointer<ControllerBase> m_controller;
     bool m_creator = false;
     bool m_complete = false;
+    bool m_optional = false;
 };

@@ -2,8 +2,7 @@
 
 #include "constants/constant.h"
 #include "core/navigator.h"
-
-#include <QDesktopServices>
+#include "platform/url_launcher.h"
 
 namespace support_dailog {
 
@@ -42,7 +41,7 @@ bool openChat(const QString &phone)
     const QUrl url = chatLink(phone);
     if (!url.isValid() || url.isEmpty())
         return false;
-    return QDesktopServices::openUrl(url);
+    return UrlLauncher::instance().launch(url);
 }
 
 } // namespace support_dailog

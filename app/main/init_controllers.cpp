@@ -4,6 +4,7 @@
 #include "controllers/book_controller.h"
 #include "controllers/contact_controller.h"
 #include "controllers/currency_controller.h"
+#include "controllers/main_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
 
@@ -14,6 +15,7 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
     // Permanent: CurrencyController, StoreProfileController, AuthController; then the lazy ones.
     registry.putPermanent(new CurrencyController);
     registry.putPermanent(new AuthController);
+    registry.lazyPut<MainController>([] { return new MainController; });
     registry.lazyPut<BookController>([] { return new BookController; });
     registry.lazyPut<ContactController>([] { return new ContactController; });
     registry.lazyPut<TransactionController>([] { return new TransactionController; });

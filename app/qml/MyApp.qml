@@ -18,6 +18,10 @@ ApplicationWindow {
     font.family: "Vazirmatn"
     // Popups take their direction from the window's locale.
     locale: Qt.locale(Language.rtl ? "fa_IR" : "en_US")
+    // Mirroring starts at the window's root item, so the overlay with its drawers and
+    // dialogs turns with the screens.
+    LayoutMirroring.enabled: Language.rtl
+    LayoutMirroring.childrenInherit: true
 
     Material.theme: theme.dark ? Material.Dark : Material.Light
     Material.primary: theme.primary

@@ -45,6 +45,8 @@ Item {
             }
             // Attached to the Item: inside Connections, Overlay.overlay has no window.
             const dialog = component.createObject(upgrade.Overlay.overlay, props)
+            if ("routeId" in dialog)
+                dialog.routeId = routeId
             upgrade.dialogs[routeId] = dialog
             dialog.closed.connect(function() {
                 delete upgrade.dialogs[routeId]

@@ -17,4 +17,19 @@ Dialog {
         radius: 14
         color: ThemeMode.theme.card
     }
+    // The title sits on the dialog's own card, at the start of the reading direction.
+    header: Label {
+        visible: dialog.title !== ""
+        text: dialog.title
+        textFormat: Text.PlainText
+        elide: Label.ElideRight
+        horizontalAlignment: Text.AlignLeft
+        leftPadding: 24
+        rightPadding: 24
+        topPadding: 20
+        font.pixelSize: 18
+        font.bold: true
+        font.family: "Vazirmatn"
+        color: ThemeMode.theme.text
+    }
 }

@@ -31,7 +31,11 @@ AppDialog {
                     return
                 dialog.fired = true
                 const action = dialog.onYes
-                dialog.close()
+                // The dialog's route is gone before the action may replace the stack.
+                if (dialog.routeId > 0)
+                    Navigator.closeRoute(dialog.routeId)
+                else
+                    dialog.close()
                 if (typeof action === "function")
                     Qt.callLater(action)
             }

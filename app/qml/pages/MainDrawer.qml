@@ -1,0 +1,129 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Ravanik
+
+// The shell's drawer: header card, the entries to settings and information pages,
+// the calendar, language and theme choices, support, and sign-out.
+Drawer {
+    id: drawer
+    objectName: "mainDrawer"
+    property var controller: null
+    readonly property var theme: ThemeMode.theme
+
+    width: Math.min(parent ? parent.width * 0.8 : 320, 320)
+    height: parent ? parent.height : 0
+    // The drawer comes from the start side of the reading direction.
+    edge: Language.rtl ? Qt.RightEdge : Qt.LeftEdge
+    dragMargin: 0
+    padding: 0
+    background: Rectangle { color: drawer.theme.scaffold }
+
+    function languageName() {
+        if (Language.code === "fa")
+            return qsTr("language_fa")
+        if (Language.code === "ps")
+            return qsTr("language_ps")
+        return qsTr("language_en")
+    }
+    function themeName() {
+        if (ThemeMode.mode === "light")
+            return qsTr("theme_light")
+        if (ThemeMode.mode === "dark")
+            return qsTr("theme_dark")
+        return qsTr("theme_system")
+    }
+    // Closes the drawer, then opens the page over the shell.
+    function openPage(screen) {
+        close()
+        Navigator.push(screen)
+    }
+    function activate(action) {
+        switch (action) {
+        case "profile": openPage("pages/settings/UserProfilePage"); break
+        case "books": openPage("pages/settings/BookSettingPage"); break
+        case "store": openPage("pages/settings/StoreProfilePage"); break
+        case "calendar": Navigator.openDialog("widgets/CalendarDialog"); break
+        case "language": close(); Navigator.openDialog("widgets/LanguageDialog"); break
+        case "theme": close(); Navigator.openDialog("widgets/ThemeDialog"); break
+        case "pin": openPage("pages/settings/SecurityPinPage"); break
+        case "support": close(); Support.showSupportDialog(); break
+        case "about": openPage("pages/settings/AboutPage"); break
+        case "privacy": openPage("pages/settings/PrivacyPolicyPage"); break
+        }
+    }
+    function signOut() {
+        close()
+        const auth = authView.controller
+        Navigator.openDialog("widgets/ExitDialog", {
+            onYes: function() {
+                if (auth)
+                    auth.logout()
+                else
+                    console.warn("sign-out: AuthController is not registered")
+            }
+        })
+    }
+
+    ControllerView { id: authView; type: "AuthController"; optional: true }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        DrawerHeader {
+            Layout.fillWidth: true
+            Layout.margins: 10
+            bookName: drawer.controller ? drawer.controller.bookName : ""
+            auth: authView.controller
+            onBookClicked: drawer.openPage("pages/settings/DefaultBookPage")
+        }
+
+        ListView {
+            id: entries
+            objectName: "drawerEntries"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollIndicator.vertical: ScrollIndicator {}
+            model: [
+                { action: "profile", icon: "account_circle", title: qsTr("user_account") },
+                { action: "books", icon: "menu_book", title: qsTr("account_books") },
+                { action: "store", icon: "store", title: qsTr("store_profile") },
+                { action: "calendar", icon: "calendar_month", title: qsTr("calendar_type") },
+                { action: "language", icon: "language", title: qsTr("language") + " - " + drawer.languageName() },
+                { action: "theme", icon: "palette", title: qsTr("theme") + " - " + drawer.themeName() },
+                { action: "pin", icon: "lock", title: qsTr("security_pin") },
+                { action: "support", icon: "support_agent", title: qsTr("support") },
+                { action: "about", icon: "info", title: qsTr("about_us") },
+                { action: "privacy", icon: "privacy_tip", title: qsTr("privacy_policy") }
+            ]
+            delegate: DrawerEntry {
+                objectName: "entry_" + modelData.action
+                width: entries.width
+                iconName: modelData.icon
+                title: modelData.title
+                onClicked: drawer.activate(modelData.action)
+            }
+        }
+
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            height: 1
+            color: drawer.theme.divider
+        }
+
+        DrawerEntry {
+            objectName: "entry_logout"
+            Layout.fillWidth: true
+            Layout.bottomMargin: 8
+            iconName: "logout"
+            title: qsTr("logout")
+            color: "#E53935"
+            chevron: false
+            onClicked: drawer.signOut()
+        }
+    }
+}

@@ -1,0 +1,5 @@
+import QtQuick
+import Ravanik
+
+// Stands in until the screen is built.
+PlaceholderPage { screenName: "PrivacyPolicyPage" }
