@@ -20,6 +20,9 @@ AppDialog {
         wrapMode: Text.Wrap
     }
     footer: RowLayout {
+        // Popups do not inherit the window's mirroring.
+        LayoutMirroring.enabled: Language.rtl
+        LayoutMirroring.childrenInherit: true
         spacing: 0
         Button {
             objectName: "yesButton"
