@@ -300,7 +300,7 @@ void TransactionController::clearReceipt()
 QCoro::QmlTask TransactionController::getAll() { return loaded(getAllAsync()); }
 QCoro::QmlTask TransactionController::add(const QString &type, int contactId) { return written(addAsync(type, contactId), false); }
 QCoro::QmlTask TransactionController::edit(const QString &type, int transactionId) { return written(editAsync(type, transactionId), false); }
-QCoro::QmlTask TransactionController::deleteTrans(int transactionId, int contactId) { return written(deleteTransAsync(transactionId, contactId)); }
+QCoro::QmlTask TransactionController::deleteTrans(int transactionId, int contactId) { return written(deleteTransAsync(transactionId, contactId), false); }
 QCoro::QmlTask TransactionController::filterTransactions() { return loaded(filterTransactionsAsync()); }
 
 void TransactionController::setLists(QList<Transaction> list)
@@ -414,17 +414,18 @@ QCoro::Task<bool> TransactionController::editAsync(QString type, int transaction
     co_return ok;
 }
 
-QCoro::Task<void> TransactionController::deleteTransAsync(int transactionId, int contactId)
+QCoro::Task<bool> TransactionController::deleteTransAsync(int transactionId, int contactId)
 {
     QPointer<TransactionController> self(this);
     Busy busy(this);
     const bool ok = co_await TransactionService::remove(transactionId);
     if (!self || !ok)
-        co_return;
+        co_return ok;
     co_await getAllAsync();
     co_await reloadContact(contactId, false);
     if (BookController *books = registered<BookController>())
         co_await books->getBookAsync(ledger_paths::storedBookIdOrZero(), false);
+    co_return ok;
 }
 
 // Filter --------------------------------------------------------------------------

@@ -119,6 +119,7 @@ public:
     // Resolve to true when the backend took the write.
     Q_INVOKABLE QCoro::QmlTask add(const QString &type, int contactId);
     Q_INVOKABLE QCoro::QmlTask edit(const QString &type, int transactionId);
+    // Resolves to true when the backend took the delete.
     Q_INVOKABLE QCoro::QmlTask deleteTrans(int transactionId, int contactId);
     Q_INVOKABLE void searchTransactions(const QString &text);
     // Opens the receipt picker; a picked image is attached.
@@ -135,7 +136,8 @@ public:
     QCoro::Task<void> getAllAsync();
     QCoro::Task<bool> addAsync(QString type, int contactId);
     QCoro::Task<bool> editAsync(QString type, int transactionId);
-    QCoro::Task<void> deleteTransAsync(int transactionId, int contactId);
+    // True when the backend took the delete.
+    QCoro::Task<bool> deleteTransAsync(int transactionId, int contactId);
     QCoro::Task<void> filterTransactionsAsync();
 
     // Test hook: the clock the form's "today" and "now" come from.

@@ -1,6 +1,7 @@
 #include "core/transaction_format.h"
 
 #include "core/translator.h"
+#include "services/receipt_image.h"
 
 #include <QLocale>
 #include <QQmlEngine>
@@ -147,6 +148,16 @@ QString TransactionFormat::numberLabel(const QString &language)
     if (lang == QLatin1String("ps"))
         return QStringLiteral("د راکړې ورکړې شمېره (اختیاري)");
     return QStringLiteral("شماره تراکنش (اختیاری)");
+}
+
+QUrl TransactionFormat::storedReceiptUrl(const QString &receipt)
+{
+    return ReceiptImage::storedReceiptUrl(receipt);
+}
+
+QUrl TransactionFormat::localFileUrl(const QString &path)
+{
+    return path.isEmpty() ? QUrl() : QUrl::fromLocalFile(path);
 }
 
 QString TransactionFormat::validateNumber(const QString &text)

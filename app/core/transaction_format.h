@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
@@ -43,6 +44,12 @@ public:
     Q_INVOKABLE static QString asciiDigits(const QString &text);
     // Label of the optional number field, fixed per language.
     Q_INVOKABLE static QString numberLabel(const QString &language = QString());
+
+    // The stored receipt's address when it lies on the backend's own site, else an
+    // empty address (nothing is loaded from anywhere else).
+    Q_INVOKABLE static QUrl storedReceiptUrl(const QString &receipt);
+    // The address of an attached receipt file.
+    Q_INVOKABLE static QUrl localFileUrl(const QString &path);
 
     // Field checks: "" when the text passes, else the message key.
     // Number: optional; when given, a whole number of at least 1.

@@ -1,10 +1,6 @@
 #include "platform/image_picker.h"
 
-#include <QApplication>
-#include <QCoroSignal>
-#include <QFileDialog>
-#include <QPointer>
-#include <QStandardPaths>
+#include "platform/file_selector.h"
 
 namespace {
 ImagePicker *&current()
@@ -42,24 +38,10 @@ QString ImagePicker::nameFilter()
 
 QCoro::Task<std::optional<QString>> DesktopImagePicker::pickImage()
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        qWarning("image picker: no widget application, no file dialog");
+    const QStringList filters{nameFilter()};
+    const QString title;
+    const QString path = co_await FileSelector::instance().openFile(title, filters);
+    if (path.isEmpty())
         co_return std::nullopt;
-    }
-    // Window-modal and not nested: the event loop keeps running while it is open.
-    QPointer<QFileDialog> dialog = new QFileDialog(nullptr, QString(),
-                                                   QStandardPaths::writableLocation(QStandardPaths::PicturesLocation),
-                                                   nameFilter());
-    dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setWindowModality(Qt::ApplicationModal);
-    dialog->open();
-    const int result = co_await qCoro(dialog.data(), &QDialog::finished);
-    if (!dialog)
-        co_return std::nullopt;
-    const QStringList files = dialog->selectedFiles();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty() || files.first().isEmpty())
-        co_return std::nullopt;
-    co_return files.first();
+    co_return path;
 }

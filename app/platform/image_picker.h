@@ -28,7 +28,7 @@ public:
     static QString nameFilter();
 };
 
-// The open-file dialog; needs a QApplication (answers none without one).
+// The file-selection service's open-file dialog, limited to the image types.
 class APP_EXPORT DesktopImagePicker : public ImagePicker
 {
 public:

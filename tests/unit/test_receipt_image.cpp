@@ -3,6 +3,7 @@
 #include "core/alert.h"
 #include "core/navigator.h"
 #include "platform/image_cropper.h"
+#include "platform/file_selector.h"
 #include "platform/image_picker.h"
 #include "services/receipt_image.h"
 
@@ -30,6 +31,20 @@ public:
         ++calls;
         std::optional<QString> answer = next;
         co_return answer;
+    }
+};
+
+// The file dialog, answering with a given path ("" for cancelled).
+class ScriptedSelector : public FileSelector
+{
+public:
+    QString answer;
+    QStringList seenFilters;
+    QCoro::Task<QString> openFile(const QString &, const QStringList &nameFilters) override
+    {
+        seenFilters = nameFilters;
+        QString out = answer;
+        co_return out;
     }
 };
 
@@ -145,9 +160,19 @@ private slots:
         m_cropper.keep.reset();
     }
 
-    void pickerOffersTheImageTypes()
+    void desktopPickerAsksForImages()
     {
-        QCOMPARE(ImagePicker::nameFilter(), u"Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"_qs);
+        ScriptedSelector selector;
+        FileSelector::setInstance(&selector);
+        DesktopImagePicker picker;
+        selector.answer = u"/photos/receipt.jpg"_qs;
+        QCOMPARE(QCoro::waitFor(picker.pickImage()), std::optional<QString>(u"/photos/receipt.jpg"_qs));
+        QCOMPARE(selector.seenFilters,
+                 QStringList{u"Images (*.jpg *.jpeg *.png *.bmp *.webp *.gif *.tif *.tiff *.apng)"_qs});
+        // Cancelled: nothing picked.
+        selector.answer.clear();
+        QVERIFY(!QCoro::waitFor(picker.pickImage()).has_value());
+        FileSelector::setInstance(nullptr);
     }
 
     void loadRefuses_data()

@@ -1,0 +1,275 @@
+// Screenshots of the transaction form (new, as a dialog; edit, as a bottom sheet),
+// the time picker, the crop view and a column of transaction cards, in Persian
+// (right to left) and English, with checks of what the cards say.
+#include "../unit/test_support.h"
+#include "form_host.h"
+#include "screenshot_support.h"
+
+#include "controllers/transaction_controller.h"
+#include "core/translator.h"
+#include "main/app_main.h"
+#include "models/transaction.h"
+#include "services/app_calendar.h"
+
+#include <QQmlApplicationEngine>
+#include <QTextLayout>
+
+namespace {
+
+// Sample cards, as the lists give them: a transaction and the card's settings.
+const QByteArray kCards = R"(
+    readonly property var samples: [
+        { transaction: { id: 1, type: "credit", contact: "احمد کریمی", transaction_no: 12, amount: 1500000,
+                         balance_after: 250000.5, transaction_date: "2025-01-05 14:30:12", currency: "افغانی" },
+          showContact: true, showTime: true },
+        { transaction: { id: 2, type: "debit", contact: "  ", transaction_no: null, amount: 320.75,
+                         balance_after: -1500, transaction_date: "2025-01-05", currency: "افغانی" },
+          showContact: true, showTime: true },
+        { transaction: { id: 3, type: "debit", contact: "Rahim Traders", transaction_no: 7, amount: 45000,
+                         balance_after: -46500, transaction_date: "2025-01-06 09:05", currency: "" },
+          showContact: true, showTime: true },
+        { transaction: { id: 4, type: "credit", contact: "شرکت بازرگانی و حمل و نقل بین المللی ستاره شمال", transaction_no: 130,
+                         amount: 999999999999, balance_after: 1000000000000, transaction_date: "2025-01-06 23:59", currency: "AFN" },
+          showContact: true, showTime: true },
+        { transaction: { id: 5, type: "credit", contact: "Karim", transaction_no: 3, amount: 2500,
+                         balance_after: 0, transaction_date: "2025-02-10 08:00", currency: "AFN" },
+          showContact: false, showTime: false, currency: "USD" }
+    ]
+    Flickable {
+        anchors.fill: parent
+        contentHeight: cards.implicitHeight + 24
+        Column {
+            id: cards
+            x: 12; y: 12
+            width: parent.width - 24
+            spacing: 10
+            LayoutMirroring.enabled: Language.rtl
+            LayoutMirroring.childrenInherit: true
+            Repeater {
+                model: samples
+                TransactionCard {
+                    required property var modelData
+                    required property int index
+                    objectName: "card" + index
+                    width: cards.width
+                    transaction: modelData.transaction
+                    currency: modelData.currency === undefined ? null : modelData.currency
+                    showContact: modelData.showContact
+                    showTime: modelData.showTime
+                }
+            }
+        }
+    }
+)";
+
+// Whether the minus sign of a negative amount is drawn to the left of its digits
+// in a line of that direction.
+bool minusOnTheLeft(const QString &text, Qt::LayoutDirection direction)
+{
+    QTextLayout layout(text);
+    QTextOption option;
+    option.setTextDirection(direction);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    const int minus = int(text.indexOf(u'-'));
+    return line.cursorToX(minus + 1) < line.cursorToX(minus + 2);
+}
+
+QString plain(QString text)
+{
+    return text.remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x202A)).remove(QChar(0x202C));
+}
+
+} // namespace
+
+class UiTransactionFormScreenshot : public QObject
+{
+    Q_OBJECT
+    QQmlApplicationEngine *m_engine = nullptr;
+
+private slots:
+    void initTestCase()
+    {
+        qputenv("RAVANIK_BACKEND_URL", "http://127.0.0.1:9/api");
+        app_main::setIdentity();
+        m_engine = app_main::createEngine();
+    }
+    void cleanupTestCase()
+    {
+        delete m_engine;
+        m_engine = nullptr;
+    }
+
+    void cards_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("fa") << u"fa"_qs;
+        QTest::newRow("en") << u"en"_qs;
+    }
+    void cards()
+    {
+        QFETCH(QString, language);
+        Translator::instance().setLanguage(language);
+        FormHost host(m_engine, kCards);
+        QVERIFY(host.window());
+        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        const QImage shot = saveScreenshot(host.window(), u"transaction_cards_"_qs + language);
+        QVERIFY(showsSomething(shot));
+
+        auto text = [&](int card, const char *name) {
+            return plain(childItem(childItem(host.window()->contentItem(), qPrintable(u"card%1"_qs.arg(card))), name)
+                             ->property("text").toString());
+        };
+        // A credit with the contact's name, number and time.
+        QCOMPARE(text(0, "title"), u"احمد کریمی"_qs);
+        QCOMPARE(text(0, "subLine"),
+                 language == u"en" ? u"#12 • 2:30 PM"_qs : u"#12 • 2:30 ب.ظ"_qs);
+        QCOMPARE(text(0, "amount"), u"افغانی 1,500,000.0"_qs);
+        QCOMPARE(text(0, "balance"), trk("balance") + u": افغانی 250,000.5"_qs);
+        // A debit of a blank name: the type label; no number and no time: the date alone.
+        QCOMPARE(text(1, "title"), trk("debit"));
+        QCOMPARE(text(1, "subLine"), AppCalendar::format(u"2025-01-05"_qs));
+        QCOMPARE(text(1, "amount"), u"افغانی 320.75"_qs);
+        QCOMPARE(text(1, "balance"), trk("balance") + u": افغانی -1,500.0"_qs);
+        // A negative balance keeps its minus in front of the digits, also inside
+        // right-to-left text.
+        const QString raw = childItem(childItem(host.window()->contentItem(), "card1"), "balance")->property("text").toString();
+        QVERIFY(minusOnTheLeft(raw, Translator::instance().layoutDirection()));
+        auto *arrow = childItem(childItem(host.window()->contentItem(), "card1"), "typeArrow");
+        QCOMPARE(arrow->property("text").toString(), u"north_east"_qs);
+        QCOMPARE(arrow->property("color").value<QColor>(), QColor(u"#D32F2F"_qs));
+        QCOMPARE(childItem(childItem(host.window()->contentItem(), "card0"), "typeArrow")->property("text").toString(), u"south_west"_qs);
+        // No currency: the amount alone.
+        QCOMPARE(text(2, "amount"), u"45,000.0"_qs);
+        QCOMPARE(text(2, "subLine"), language == u"en" ? u"#7 • 9:05 AM"_qs : u"#7 • 9:05 ق.ظ"_qs);
+        // The card's own currency wins; the type label and the date when asked.
+        QCOMPARE(text(4, "title"), trk("credit"));
+        QCOMPARE(text(4, "amount"), u"USD 2,500.0"_qs);
+        QCOMPARE(text(4, "subLine"), u"#3 • "_qs + AppCalendar::format(u"2025-02-10 08:00"_qs));
+        // Everything shown is in ASCII digits.
+        for (int i = 0; i < 5; ++i)
+            for (const char *name : {"subLine", "amount", "balance"})
+                for (QChar c : text(i, name))
+                    QVERIFY2(!(c.unicode() >= 0x06F0 && c.unicode() <= 0x06F9) && !(c.unicode() >= 0x0660 && c.unicode() <= 0x0669),
+                             qPrintable(text(i, name)));
+    }
+
+    void form_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("edit");
+        QTest::newRow("fa new") << u"fa"_qs << false;
+        QTest::newRow("en new") << u"en"_qs << false;
+        QTest::newRow("fa edit sheet") << u"fa"_qs << true;
+        QTest::newRow("en edit sheet") << u"en"_qs << true;
+    }
+    void form()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, edit);
+        Translator::instance().setLanguage(language);
+        FormHost host(m_engine, "Text { anchors.centerIn: parent; text: \"Ravanik\"; font.pixelSize: 40; color: \"#888\" }");
+        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        TransactionController controller;
+        QVariantMap props{{u"controller"_qs, QVariant::fromValue<QObject *>(&controller)}};
+        if (edit) {
+            Transaction t;
+            t.id = 31;
+            t.contactId = 4;
+            t.transactionNo = 12;
+            t.type = u"debit"_qs;
+            t.amount = 2500;
+            t.transactionDate = u"2025-01-05 09:10"_qs;
+            t.description = language == u"fa" ? u"خرید آرد و روغن"_qs : u"Flour and oil"_qs;
+            controller.setData(t);
+            props.insert({{u"type"_qs, u"debit"_qs}, {u"color"_qs, u"#D32F2F"_qs}, {u"contactId"_qs, 4},
+                          {u"transactionId"_qs, 31}, {u"isEdit"_qs, true}, {u"asSheet"_qs, true}});
+        } else {
+            controller.clearForm();
+            controller.setNumberController(u"5"_qs);
+            controller.setAmountController(u"1250000"_qs);
+            controller.setDescriptionController(language == u"fa" ? u"فروش نقدی"_qs : u"Cash sale"_qs);
+            controller.setDate(u"2025-01-05"_qs);
+            controller.setTime(u"14:30"_qs);
+            controller.setTimeText(language == u"en" ? u"2:30 PM"_qs : u"14:30"_qs);
+            props.insert({{u"type"_qs, u"credit"_qs}, {u"color"_qs, u"#2E7D32"_qs}, {u"contactId"_qs, 4}});
+        }
+        Navigator::instance().openDialog(u"widgets/TransactionForm"_qs, props);
+        QVERIFY(host.waitFor("transactionForm"));
+        QObject *form = host.find("transactionForm");
+        QTRY_VERIFY(form->property("opened").toBool());
+        const QString name = u"transaction_form_"_qs + language + (edit ? u"_edit_sheet"_qs : QString());
+        const QImage shot = saveScreenshot(host.window(), name);
+        QVERIFY(showsSomething(shot));
+        const qreal y = form->property("y").toReal(), h = form->property("height").toReal();
+        QVERIFY(y >= 0 && y + h <= host.window()->height());
+        QCOMPARE(childItem(form, "deleteButton")->isVisible(), edit);
+        QVERIFY(childItem(form, "amountWords")->isVisible());
+        Navigator::instance().back();
+        QVERIFY(host.waitFor("transactionForm", false));
+    }
+
+    void timePicker_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("fa") << u"fa"_qs;
+        QTest::newRow("en") << u"en"_qs;
+    }
+    void timePicker()
+    {
+        QFETCH(QString, language);
+        Translator::instance().setLanguage(language);
+        FormHost host(m_engine);
+        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        Navigator::instance().openDialog(u"widgets/pickers/TimePickerDialog"_qs, {{u"hour"_qs, 14}, {u"minute"_qs, 5}});
+        QVERIFY(host.waitFor("timePicker"));
+        const QImage shot = saveScreenshot(host.window(), u"time_picker_"_qs + language);
+        QVERIFY(showsSomething(shot));
+        QCOMPARE(plain(childItem(host.find("timePicker"), "pickedText")->property("text").toString()), u"14:05"_qs);
+        Navigator::instance().back();
+        QVERIFY(host.waitFor("timePicker", false));
+    }
+
+    void cropView_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("fa") << u"fa"_qs;
+        QTest::newRow("en") << u"en"_qs;
+    }
+    void cropView()
+    {
+        QFETCH(QString, language);
+        Translator::instance().setLanguage(language);
+        FormHost host(m_engine);
+        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        // A receipt-like picture: white paper with lines, on a dark table.
+        QImage img(600, 900, QImage::Format_RGB32);
+        img.fill(QColor(u"#5D4037"_qs));
+        for (int y = 80; y < 820; ++y)
+            for (int x = 120; x < 480; ++x)
+                img.setPixel(x, y, (y % 40 < 3 && x > 150 && x < 450) ? qRgb(90, 90, 90) : qRgb(250, 250, 245));
+        const QString path = QDir(QDir::tempPath()).filePath(u"ravanik-crop-shot.png"_qs);
+        QVERIFY(img.save(path));
+        Navigator::instance().openDialog(u"widgets/CropView"_qs,
+                                         {{u"source"_qs, QUrl::fromLocalFile(path)}, {u"requestId"_qs, 0}});
+        QVERIFY(host.waitFor("cropView"));
+        QObject *view = host.find("cropView");
+        QTRY_COMPARE(childItem(view, "picture")->property("status").toInt(), 1);
+        QMetaObject::invokeMethod(view, "setRatio", Q_ARG(QVariant, 0.0));
+        view->setProperty("cx", 0.2);
+        view->setProperty("cy", 0.09);
+        view->setProperty("cw", 0.6);
+        view->setProperty("ch", 0.82);
+        const QImage shot = saveScreenshot(host.window(), u"crop_view_"_qs + language);
+        QVERIFY(showsSomething(shot));
+        Navigator::instance().back();
+        QVERIFY(host.waitFor("cropView", false));
+        QFile::remove(path);
+    }
+};
+
+RAVANIK_TEST_MAIN(UiTransactionFormScreenshot)
+#include "ui_transaction_form_screenshot.moc"
