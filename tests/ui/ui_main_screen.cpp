@@ -374,6 +374,12 @@ private slots:
         QTRY_VERIFY(!dialogOnTop());
         QCOMPARE(ThemeMode::instance().mode(), mode);
         QCOMPARE(ThemeMode::savedMode().value_or(QString()), mode);
+        if (mode == QLatin1String("dark")) {
+            QVERIFY(openDrawer());
+            saveScreenshot(m_window, QStringLiteral("main_drawer_dark_fa"));
+            QMetaObject::invokeMethod(drawer(), "close");
+            QVERIFY(drawerClosed());
+        }
     }
 
     // The calendar dialog leaves the drawer open; a choice is stored and re-renders
