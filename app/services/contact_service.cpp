@@ -130,6 +130,11 @@ QCoro::Task<std::optional<Contact>> ContactService::authContact(QString phone, Q
     if (!data)
         throw ParseError(QStringLiteral("The sign-in answer has no contact."));
     const Contact contact = Contact::fromMap(*data);
+    // A backend that gives the contact a token of its own has the contact's reads
+    // carry it.
+    const QJsonValue token = answer->toObject().value(QLatin1String("token"));
+    if (token.isString() && !token.toString().isEmpty())
+        constant::saveData(QStringLiteral("token"), token.toString());
     LocalStore::instance().write(QStringLiteral("isContactLogin"), true);
     constant::saveIntData(QStringLiteral("contact_id"),
                           json_read::integer(data->value(QLatin1String("id"))).value_or(contact.id));

@@ -32,8 +32,9 @@ public:
     static QCoro::Task<QList<Transaction>> getFilteredTransactions(QString type, std::optional<QString> startDate,
                                                                    std::optional<QString> endDate, int contactId);
 
-    // The contact sign-in (no bearer header). On success stores isContactLogin and
-    // contact_id and returns the contact; none otherwise.
+    // The contact sign-in (no bearer header). On success stores isContactLogin,
+    // contact_id and the contact's token when the answer has one, and returns the
+    // contact; none otherwise.
     static QCoro::Task<std::optional<Contact>> authContact(QString phone, QString username);
 
     // A search text as a path segment: every character but the unreserved ones

@@ -679,6 +679,30 @@ private slots:
         QCOMPARE(transactions->nextTransactionNo(), 8);
     }
 
+    void contactSignInThenRestore()
+    {
+        const qint64 id = addContact("Nasir", "0700000099");
+        QVERIFY(id);
+        AlertQueue::instance().clear();
+        QVERIFY(!QCoro::waitFor(ContactService::authContact("0700000099", "wrong")));
+        QCOMPARE(AlertQueue::instance().history().size(), 1);
+        QCOMPARE(AlertQueue::instance().history().last().status, false);
+        QVERIFY(!LocalStore::instance().readBool("isContactLogin"));
+
+        // Signed out as the owner; the contact's own token opens its reads.
+        constant::clearData({"id", "token", "book_id"});
+        const std::optional<Contact> contact = QCoro::waitFor(ContactService::authContact("0700000099", "0700000099"));
+        QVERIFY(contact);
+        QCOMPARE(contact->id, int(id));
+        QVERIFY(LocalStore::instance().readBool("isContactLogin"));
+        QCOMPARE(constant::getIntData("contact_id"), std::optional<int>(int(id)));
+        ContactController restored;
+        QCoro::waitFor(restored.initAuthContactAsync());
+        QCOMPARE(restored.currentContact()->name, "Nasir");
+        LocalStore::instance().write("isContactLogin", false);
+        constant::clearData({"contact_id"});
+    }
+
     void contactRestoreIsSharedByConcurrentCallers()
     {
         auto *contacts = fresh<ContactController>();
