@@ -1,9 +1,9 @@
 #include "core/transaction_format.h"
 
+#include "core/money.h"
 #include "core/translator.h"
 #include "services/receipt_image.h"
 
-#include <QLocale>
 #include <QQmlEngine>
 #include <QRegularExpression>
 #include <QStringList>
@@ -44,15 +44,7 @@ TransactionFormat *TransactionFormat::create(QQmlEngine *, QJSEngine *)
 
 QString TransactionFormat::asciiDigits(const QString &text)
 {
-    QString out = text;
-    for (QChar &c : out) {
-        const char16_t u = c.unicode();
-        if (u >= 0x06F0 && u <= 0x06F9)
-            c = QChar(u'0' + (u - 0x06F0));
-        else if (u >= 0x0660 && u <= 0x0669)
-            c = QChar(u'0' + (u - 0x0660));
-    }
-    return out;
+    return money::asciiDigits(text);
 }
 
 QString TransactionFormat::formatTransactionNo(const QVariant &number)
@@ -100,24 +92,7 @@ QString TransactionFormat::formatTime(const QString &date, bool showTime, const 
 
 QString TransactionFormat::formatAmount(double amount)
 {
-    if (!std::isfinite(amount))
-        amount = 0;
-    // Money is shown to the cent, so float noise never shows (0.1 + 0.2 is 0.3)
-    // and nothing rounds to "-0".
-    double rounded = std::round(amount * 100.0) / 100.0;
-    if (rounded == 0)
-        rounded = 0;
-    QString text = QString::number(rounded, 'f', QLocale::FloatingPointShortest);
-    if (!text.contains(QLatin1Char('.')))
-        text += QStringLiteral(".0");
-    const bool negative = text.startsWith(QLatin1Char('-'));
-    if (negative)
-        text.remove(0, 1);
-    const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    QString whole = text.left(dot);
-    for (qsizetype i = whole.size() - 3; i > 0; i -= 3)
-        whole.insert(i, QLatin1Char(','));
-    return (negative ? QStringLiteral("-") : QString()) + whole + text.mid(dot);
+    return money::format(amount);
 }
 
 QString TransactionFormat::formatMoney(const QString &currency, double amount)

@@ -9,10 +9,28 @@
 #include "helpers/api_helper.h"
 #include "main/app_main.h"
 #include "models/transaction.h"
+#include "platform/image_picker.h"
+#include "services/receipt_image.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+
+namespace {
+// Answers the next pick with a given path.
+class ScriptedPicker : public ImagePicker
+{
+public:
+    QString next;
+    QCoro::Task<std::optional<QString>> pickImage() override
+    {
+        std::optional<QString> answer;
+        if (!next.isEmpty())
+            answer = next;
+        co_return answer;
+    }
+};
+} // namespace
 
 class UiTransactionForm : public QObject
 {
@@ -323,6 +341,68 @@ private slots:
         clickItem(window(), childItem(form(), "removeReceiptButton"));
         QTRY_VERIFY(!shown("attachedReceipt"));
         QCOMPARE(m_controller->receiptPath(), QString());
+        QFile::remove(path);
+    }
+
+    // The receipt button: picker, crop view, the kept part attached and shown.
+    void pickAndCropAttachesTheKeptPart()
+    {
+        // Left half red, right half blue.
+        QImage img(400, 200, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        for (int y = 0; y < 200; ++y)
+            for (int x = 200; x < 400; ++x)
+                img.setPixel(x, y, qRgb(0, 0, 255));
+        const QString path = QDir(QDir::tempPath()).filePath(u"ravanik-pick.png"_qs);
+        QVERIFY(img.save(path));
+        ScriptedPicker picker;
+        picker.next = path;
+        ImagePicker::setInstance(&picker);
+        QVERIFY(openForm({{u"type"_qs, u"credit"_qs}, {u"contactId"_qs, 4}}));
+
+        // Cancelled in the crop view: nothing attached.
+        clickItem(window(), childItem(form(), "receiptButton"));
+        QVERIFY(m_host->waitFor("cropView"));
+        clickItem(window(), childItem(m_host->find("cropView"), "cancelButton"));
+        QVERIFY(m_host->waitFor("cropView", false));
+        QTest::qWait(100);
+        QCOMPARE(m_controller->receiptPath(), QString());
+
+        clickItem(window(), childItem(form(), "receiptButton"));
+        QVERIFY(m_host->waitFor("cropView"));
+        QObject *view = m_host->find("cropView");
+        QTRY_COMPARE(childItem(view, "picture")->property("status").toInt(), 1);
+        // The square preset: the largest centred square of the picture.
+        clickItem(window(), childItem(view, "preset_crop_square"));
+        QTRY_COMPARE(view->property("cw").toReal(), 0.5);
+        QCOMPARE(view->property("ch").toReal(), 1.0);
+        QCOMPARE(view->property("cx").toReal(), 0.25);
+        // Back to free, then the top-left corner dragged to the middle: the right half.
+        clickItem(window(), childItem(view, "preset_crop_free"));
+        QTRY_COMPARE(view->property("cw").toReal(), 1.0);
+        QQuickItem *corner = childItem(view, "corner00");
+        QQuickItem *frame = childItem(view, "frame");
+        QVERIFY(corner && frame);
+        const QPoint from = corner->mapToScene(QPointF(corner->width() / 2, corner->height() / 2)).toPoint();
+        const QPoint to = frame->mapToScene(QPointF(frame->width() / 2, 0)).toPoint();
+        QTest::mousePress(window(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(window(), from + (to - from) * i / 10, 10);
+        QTest::mouseRelease(window(), Qt::LeftButton, Qt::NoModifier, to);
+        QTRY_VERIFY(qAbs(view->property("cx").toReal() - 0.5) < 0.02);
+        QVERIFY(view->property("cy").toReal() < 0.02);
+        clickItem(window(), childItem(view, "confirmButton"));
+        QVERIFY(m_host->waitFor("cropView", false));
+
+        QTRY_VERIFY(!m_controller->receiptPath().isEmpty());
+        QVERIFY(m_controller->receiptPath().startsWith(ReceiptImage::folder()));
+        const QImage kept(m_controller->receiptPath());
+        QVERIFY(qAbs(kept.width() - 200) <= 8);
+        QCOMPARE(kept.height(), 200);
+        const QColor middle = kept.pixelColor(kept.width() / 2, 100);
+        QVERIFY2(middle.blue() > 200 && middle.red() < 60, qPrintable(middle.name()));
+        QTRY_VERIFY(shown("attachedReceipt"));
+        ImagePicker::setInstance(nullptr);
         QFile::remove(path);
     }
 

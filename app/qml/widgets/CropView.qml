@@ -279,6 +279,7 @@ Popup {
                         required property var modelData
                         readonly property int hx: modelData[0]
                         readonly property int hy: modelData[1]
+                        objectName: "corner" + hx + hy
                         width: 26
                         height: 26
                         radius: 13
