@@ -157,6 +157,32 @@ private slots:
                              qPrintable(text(i, name)));
     }
 
+    // The lists hand the card their Transaction records.
+    void cardTakesATransactionRecord()
+    {
+        Translator::instance().setLanguage(u"en"_qs);
+        FormHost host(m_engine, "TransactionCard { objectName: \"recordCard\"; width: 386; showContact: true; showTime: true }");
+        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        Transaction t;
+        t.id = 9;
+        t.contactId = 3;
+        t.transactionNo = 21;
+        t.type = u"debit"_qs;
+        t.amount = 1234567.5;
+        t.balanceAfter = -20;
+        t.transactionDate = u"2025-03-07 21:15:00"_qs;
+        t.currency = u"AFN"_qs;
+        t.contact = u"Hamid"_qs;
+        QQuickItem *card = childItem(host.window()->contentItem(), "recordCard");
+        QVERIFY(card);
+        card->setProperty("transaction", QVariant::fromValue(t));
+        QCOMPARE(plain(childItem(card, "title")->property("text").toString()), u"Hamid"_qs);
+        QCOMPARE(plain(childItem(card, "subLine")->property("text").toString()), u"#21 • 9:15 PM"_qs);
+        QCOMPARE(plain(childItem(card, "amount")->property("text").toString()), u"AFN 1,234,567.5"_qs);
+        QCOMPARE(plain(childItem(card, "balance")->property("text").toString()), trk("balance") + u": AFN -20.0"_qs);
+        QCOMPARE(childItem(card, "typeArrow")->property("text").toString(), u"north_east"_qs);
+    }
+
     void form_data()
     {
         QTest::addColumn<QString>("language");
