@@ -10,33 +10,14 @@
 #include <QCoroSignal>
 #include <QRegularExpression>
 
-namespace {
-
-const QString kSelectDateRange = QStringLiteral("select_date_range");
-
-std::optional<QString> optionalText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toString();
-}
-
-} // namespace
-
 ContactController::ContactController(QObject *parent)
-    : LedgerController(parent),
+    : TransactionListController(parent),
       m_contactTypes(new FilterTypeListModel(this)),
       m_contacts(new ContactListModel(this)),
-      m_transactions(new TransactionListModel(this)),
-      m_allTransactions(new TransactionListModel(this)),
-      m_filterTypes(new FilterTypeListModel(this)),
       m_formKey(new FormKey(this)),
-      m_authFormKey(new FormKey(this)),
-      m_dateRangeText(kSelectDateRange)
+      m_authFormKey(new FormKey(this))
 {
     m_contactTypes->setRecords(defaultContactTypes());
-    m_filterTypes->setRecords(FilterType::sameLabels({QStringLiteral("all"), QStringLiteral("credit"),
-                                                      QStringLiteral("debit")}));
 }
 
 QList<FilterType> ContactController::defaultContactTypes()
@@ -66,7 +47,7 @@ void ContactController::onClose()
     m_search.clear();
     ++m_contactsGeneration;
     ++m_infoGeneration;
-    ++m_transactionsGeneration;
+    dropListLoads();
     emit fieldsChanged();
 }
 
@@ -74,17 +55,14 @@ void ContactController::onClose()
 
 void ContactController::setNameController(const QString &text)
 {
-    if (m_name == text)
-        return;
-    m_name = text;
-    emit fieldsChanged();
+    if (changeField(m_name, text))
+        emit fieldsChanged();
 }
 
 void ContactController::setPhoneController(const QString &text)
 {
-    if (m_phone == text)
+    if (!changeField(m_phone, text))
         return;
-    m_phone = text;
     const QString trimmed = text.trimmed();
     if (m_usernameFollowsPhone && !trimmed.isEmpty())
         m_username = trimmed;
@@ -93,27 +71,22 @@ void ContactController::setPhoneController(const QString &text)
 
 void ContactController::setNoteController(const QString &text)
 {
-    if (m_note == text)
-        return;
-    m_note = text;
-    emit fieldsChanged();
+    if (changeField(m_note, text))
+        emit fieldsChanged();
 }
 
 void ContactController::setUsernameController(const QString &text)
 {
-    if (m_username == text)
+    if (!changeField(m_username, text))
         return;
-    m_username = text;
     m_usernameFollowsPhone = text.isEmpty() || text == m_phone.trimmed();
     emit fieldsChanged();
 }
 
 void ContactController::setSearchController(const QString &text)
 {
-    if (m_search == text)
-        return;
-    m_search = text;
-    emit fieldsChanged();
+    if (changeField(m_search, text))
+        emit fieldsChanged();
 }
 
 QString ContactController::usernameInput(const QString &typed)
@@ -207,7 +180,7 @@ void ContactController::setData(const Contact &contact)
 
 void ContactController::setType(const QVariant &value)
 {
-    m_selectedType = optionalText(value);
+    m_selectedType = textOrNone(value);
     emit updated();
 }
 
@@ -251,11 +224,9 @@ void ContactController::setContacts(QList<Contact> list)
 
 QCoro::Task<void> ContactController::getAllAsync()
 {
-    QPointer<ContactController> self(this);
-    const quint64 generation = ++m_contactsGeneration;
-    Busy busy(this);
+    const Load load(this, m_contactsGeneration, true);
     QList<Contact> list = co_await ContactService::contacts();
-    if (!self || generation != m_contactsGeneration)
+    if (!load.current())
         co_return;
     m_bookContacts = list;
     setContacts(std::move(list));
@@ -263,11 +234,10 @@ QCoro::Task<void> ContactController::getAllAsync()
 
 QCoro::Task<void> ContactController::getInfoAsync(int contactId)
 {
-    QPointer<ContactController> self(this);
-    const quint64 generation = ++m_infoGeneration;
-    Busy busy(this);
+    // The busy flag also covers the contact's transactions.
+    const Load load(this, m_infoGeneration, true);
     Contact contact = co_await ContactService::getInfo(contactId);
-    if (!self || generation != m_infoGeneration)
+    if (!load.current())
         co_return;
     m_currentContact = std::move(contact);
     emit currentContactChanged();
@@ -275,22 +245,13 @@ QCoro::Task<void> ContactController::getInfoAsync(int contactId)
     co_await getTransactionsAsync(contactId);
 }
 
-void ContactController::setContactTransactions(QList<Transaction> list)
-{
-    m_allTransactions->setRecords(list);
-    m_transactions->setRecords(std::move(list));
-    emit updated();
-}
-
 QCoro::Task<void> ContactController::getTransactionsAsync(int contactId)
 {
-    QPointer<ContactController> self(this);
-    const quint64 generation = ++m_transactionsGeneration;
-    setContactTransactions({});
+    const Load load = beginListLoad(false);
+    setLists({});
     QList<Transaction> list = co_await ContactService::transactions(contactId);
-    if (!self || generation != m_transactionsGeneration)
-        co_return;
-    setContactTransactions(std::move(list));
+    if (load.current())
+        setLists(std::move(list));
 }
 
 QCoro::Task<void> ContactController::filterAsync(QString status)
@@ -299,13 +260,10 @@ QCoro::Task<void> ContactController::filterAsync(QString status)
         co_await getAllAsync();
         co_return;
     }
-    QPointer<ContactController> self(this);
-    const quint64 generation = ++m_contactsGeneration;
-    Busy busy(this);
+    const Load load(this, m_contactsGeneration, true);
     QList<Contact> list = co_await ContactService::filter(status);
-    if (!self || generation != m_contactsGeneration)
-        co_return;
-    setContacts(std::move(list));
+    if (load.current())
+        setContacts(std::move(list));
 }
 
 QCoro::Task<void> ContactController::searchAsync()
@@ -327,13 +285,10 @@ QCoro::Task<void> ContactController::searchAsync()
         setContacts(std::move(found));
         co_return;
     }
-    QPointer<ContactController> self(this);
-    const quint64 generation = ++m_contactsGeneration;
-    Busy busy(this);
+    const Load load(this, m_contactsGeneration, true);
     QList<Contact> list = co_await ContactService::search(q);
-    if (!self || generation != m_contactsGeneration)
-        co_return;
-    setContacts(std::move(list));
+    if (load.current())
+        setContacts(std::move(list));
 }
 
 // Writes --------------------------------------------------------------------------
@@ -390,64 +345,39 @@ bool ContactController::matchesSearch(const Transaction &t, const QString &q)
 
 void ContactController::searchTransactions(const QString &text)
 {
-    const QString q = text.trimmed().toLower();
-    if (!q.isEmpty() && !m_currentContact)
+    // Without a current contact only an empty search applies.
+    if (!m_currentContact && !text.trimmed().isEmpty())
         return;
-    if (q.isEmpty()) {
-        m_transactions->setRecords(allTransactions());
-    } else {
-        QList<Transaction> found;
-        for (const Transaction &t : allTransactions()) {
-            if (matchesSearch(t, q))
-                found.append(t);
-        }
-        m_transactions->setRecords(std::move(found));
-    }
-    emit updated();
+    showMatching(text, &matchesSearch);
 }
 
 void ContactController::setTransType(const QVariant &value)
 {
-    m_transType = optionalText(value);
-    emit updated();
-}
-
-void ContactController::setDateRange(const QString &text, const QVariant &startDate, const QVariant &endDate)
-{
-    m_dateRangeText = text;
-    m_startDate = optionalText(startDate);
-    m_endDate = optionalText(endDate);
-    emit updated();
+    setFilterType(value);
 }
 
 void ContactController::clearTransactionFilter()
 {
-    m_transType.reset();
-    m_dateRangeText = kSelectDateRange;
-    m_startDate.reset();
-    m_endDate.reset();
-    m_transactions->setRecords(allTransactions());
-    emit updated();
+    resetFilter(true);
 }
 
 QCoro::Task<void> ContactController::filterTransactionsAsync()
 {
     const int contactId = m_currentContact ? m_currentContact->id : 0;
-    if (m_transType == QStringLiteral("all")) {
+    if (transactionFilter().wantsAll()) {
         co_await getTransactionsAsync(contactId);
         co_return;
     }
     // Without a current contact there is nothing to filter.
     if (!m_currentContact)
         co_return;
-    QPointer<ContactController> self(this);
-    const quint64 generation = ++m_transactionsGeneration;
+    const Load load = beginListLoad(false);
     emit updated();
-    QList<Transaction> list = co_await ContactService::getFilteredTransactions(
-        m_transType.value_or(QStringLiteral("all")), m_startDate, m_endDate, contactId);
-    if (!self || generation != m_transactionsGeneration)
-        co_return;
-    setContactTransactions(std::move(list));
+    const TransactionFilter &f = transactionFilter();
+    QList<Transaction> list =
+        co_await ContactService::getFilteredTransactions(f.sentType(), f.startDate, f.endDate, contactId);
+    if (load.current())
+        setLists(std::move(list));
 }
 
 // Contact mode --------------------------------------------------------------------

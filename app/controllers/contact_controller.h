@@ -4,8 +4,6 @@
 #include "controllers/ledger_controller.h"
 #include "core/form_key.h"
 #include "models/contact.h"
-#include "models/filter_type.h"
-#include "models/transaction.h"
 
 #include <QCoroQmlTask>
 #include <QCoroTask>
@@ -16,7 +14,7 @@
 
 // The contacts of the current book, the current contact with its transactions, the
 // contact form and the state of the contact sign-in mode.
-class APP_EXPORT ContactController : public LedgerController
+class APP_EXPORT ContactController : public TransactionListController
 {
     Q_OBJECT
     QML_ELEMENT
@@ -25,10 +23,6 @@ class APP_EXPORT ContactController : public LedgerController
     Q_PROPERTY(RecordListModel *contactTypes READ contactTypesModel CONSTANT)
     /// The contacts page's list.
     Q_PROPERTY(RecordListModel *contacts READ contactsModel CONSTANT)
-    /// The shown transactions of the current contact.
-    Q_PROPERTY(RecordListModel *transactions READ transactionsModel CONSTANT)
-    /// All loaded transactions of the current contact.
-    Q_PROPERTY(RecordListModel *allTransactions READ allTransactionsModel CONSTANT)
     /// The contact of the account page (the blank contact while there is none).
     Q_PROPERTY(Contact currentContact READ currentContactValue NOTIFY currentContactChanged)
     /// Whether a current contact is loaded.
@@ -53,16 +47,8 @@ class APP_EXPORT ContactController : public LedgerController
     Q_PROPERTY(FormKey *formKey READ formKey CONSTANT)
     /// Key of the contact sign-in form (fields "phone", "username").
     Q_PROPERTY(FormKey *authFormKey READ authFormKey CONSTANT)
-    /// Choices of the contact transaction filter (roles label, value).
-    Q_PROPERTY(RecordListModel *filterTypes READ filterTypesModel CONSTANT)
     /// Type chosen in the transaction filter; null when none.
     Q_PROPERTY(QVariant transType READ transTypeValue NOTIFY updated)
-    /// "select_date_range" while no range is chosen, else the range's description.
-    Q_PROPERTY(QString dateRangeText READ dateRangeText NOTIFY updated)
-    /// Start of the chosen range (YYYY-MM-DD); null when none.
-    Q_PROPERTY(QVariant startDate READ startDateValue NOTIFY updated)
-    /// End of the chosen range (YYYY-MM-DD); null when none.
-    Q_PROPERTY(QVariant endDate READ endDateValue NOTIFY updated)
     /// Busy flag of the contact sign-in button.
     Q_PROPERTY(bool isContactLoading READ isContactLoading NOTIFY updated)
 
@@ -75,22 +61,17 @@ public:
     static QList<FilterType> defaultContactTypes();
 
     const QList<Contact> &contacts() const { return m_contacts->records(); }
-    const QList<Transaction> &transactions() const { return m_transactions->records(); }
-    const QList<Transaction> &allTransactions() const { return m_allTransactions->records(); }
     const std::optional<Contact> &currentContact() const { return m_currentContact; }
     std::optional<QString> selectedType() const { return m_selectedType; }
     std::optional<int> editId() const { return m_editId; }
 
     RecordListModel *contactTypesModel() const { return m_contactTypes; }
     RecordListModel *contactsModel() const { return m_contacts; }
-    RecordListModel *transactionsModel() const { return m_transactions; }
-    RecordListModel *allTransactionsModel() const { return m_allTransactions; }
-    RecordListModel *filterTypesModel() const { return m_filterTypes; }
     Contact currentContactValue() const { return m_currentContact.value_or(Contact()); }
     bool hasCurrentContact() const { return m_currentContact.has_value(); }
-    QVariant selectedTypeValue() const { return m_selectedType ? QVariant(*m_selectedType) : QVariant(); }
+    QVariant selectedTypeValue() const { return orNull(m_selectedType); }
     bool isEdit() const { return m_isEdit; }
-    QVariant editIdValue() const { return m_editId ? QVariant(*m_editId) : QVariant(); }
+    QVariant editIdValue() const { return orNull(m_editId); }
     QString nameController() const { return m_name; }
     QString phoneController() const { return m_phone; }
     QString noteController() const { return m_note; }
@@ -107,10 +88,7 @@ public:
     void setSearchController(const QString &text);
     FormKey *formKey() const { return m_formKey; }
     FormKey *authFormKey() const { return m_authFormKey; }
-    QVariant transTypeValue() const { return m_transType ? QVariant(*m_transType) : QVariant(); }
-    QString dateRangeText() const { return m_dateRangeText; }
-    QVariant startDateValue() const { return m_startDate ? QVariant(*m_startDate) : QVariant(); }
-    QVariant endDateValue() const { return m_endDate ? QVariant(*m_endDate) : QVariant(); }
+    QVariant transTypeValue() const { return chosenTypeValue(); }
     bool isContactLoading() const { return m_contactLoading; }
 
     // Field checks of the contact form: "" when the value passes, else the message key.
@@ -144,7 +122,6 @@ public:
     Q_INVOKABLE QCoro::QmlTask search();
     Q_INVOKABLE void searchTransactions(const QString &text);
     Q_INVOKABLE void setTransType(const QVariant &value);
-    Q_INVOKABLE void setDateRange(const QString &text, const QVariant &startDate, const QVariant &endDate);
     Q_INVOKABLE void clearTransactionFilter();
     Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE QCoro::QmlTask initAuthContact();
@@ -173,13 +150,9 @@ signals:
 private:
     Contact formContact() const;
     void setContacts(QList<Contact> list);
-    void setContactTransactions(QList<Transaction> list);
 
     FilterTypeListModel *m_contactTypes;
     ContactListModel *m_contacts;
-    TransactionListModel *m_transactions;
-    TransactionListModel *m_allTransactions;
-    FilterTypeListModel *m_filterTypes;
     std::optional<Contact> m_currentContact;
     std::optional<QString> m_selectedType;
     bool m_isEdit = false;
@@ -192,15 +165,10 @@ private:
     bool m_usernameFollowsPhone = true;
     FormKey *m_formKey;
     FormKey *m_authFormKey;
-    std::optional<QString> m_transType;
-    QString m_dateRangeText;
-    std::optional<QString> m_startDate;
-    std::optional<QString> m_endDate;
     bool m_contactLoading = false;
     bool m_authContactRunning = false;
     // The last full list of the book, for the texts that cannot be sent as a search.
     QList<Contact> m_bookContacts;
     quint64 m_contactsGeneration = 0;
     quint64 m_infoGeneration = 0;
-    quint64 m_transactionsGeneration = 0;
 };

@@ -42,3 +42,76 @@ void LedgerController::leaveBusy()
     if (m_busy > 0 && --m_busy == 0)
         setLoading(false);
 }
+
+std::optional<QString> LedgerController::textOrNone(const QVariant &value)
+{
+    if (!value.isValid() || value.isNull())
+        return std::nullopt;
+    return value.toString();
+}
+
+bool LedgerController::changeField(QString &field, const QString &text)
+{
+    if (field == text)
+        return false;
+    field = text;
+    return true;
+}
+
+// Transaction lists -------------------------------------------------------------------
+
+TransactionListController::TransactionListController(QObject *parent)
+    : LedgerController(parent),
+      m_transactions(new TransactionListModel(this)),
+      m_allTransactions(new TransactionListModel(this)),
+      m_filterTypes(new FilterTypeListModel(this))
+{
+    m_filterTypes->setRecords(FilterType::sameLabels({QStringLiteral("all"), QStringLiteral("credit"),
+                                                      QStringLiteral("debit")}));
+}
+
+void TransactionListController::setFilterType(const QVariant &value)
+{
+    m_filter.type = textOrNone(value);
+    emit updated();
+}
+
+void TransactionListController::setDateRange(const QString &text, const QVariant &startDate, const QVariant &endDate)
+{
+    m_filter.dateRangeText = text;
+    m_filter.startDate = textOrNone(startDate);
+    m_filter.endDate = textOrNone(endDate);
+    emit updated();
+}
+
+void TransactionListController::resetFilter(bool showAll)
+{
+    m_filter = TransactionFilter();
+    if (showAll)
+        m_transactions->setRecords(allTransactions());
+    emit updated();
+}
+
+void TransactionListController::showMatching(const QString &text,
+                                             bool (*matches)(const Transaction &, const QString &))
+{
+    const QString q = text.trimmed().toLower();
+    if (q.isEmpty()) {
+        m_transactions->setRecords(allTransactions());
+    } else {
+        QList<Transaction> found;
+        for (const Transaction &t : allTransactions()) {
+            if (matches(t, q))
+                found.append(t);
+        }
+        m_transactions->setRecords(std::move(found));
+    }
+    emit updated();
+}
+
+void TransactionListController::setLists(QList<Transaction> list)
+{
+    m_allTransactions->setRecords(list);
+    m_transactions->setRecords(std::move(list));
+    emit updated();
+}

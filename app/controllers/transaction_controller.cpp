@@ -17,15 +17,6 @@
 
 namespace {
 
-const QString kSelectDateRange = QStringLiteral("select_date_range");
-
-std::optional<QString> optionalText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toString();
-}
-
 template<class C> C *registered()
 {
     const QString type = QString::fromLatin1(C::staticMetaObject.className());
@@ -37,16 +28,10 @@ template<class C> C *registered()
 } // namespace
 
 TransactionController::TransactionController(QObject *parent)
-    : LedgerController(parent),
-      m_transactions(new TransactionListModel(this)),
-      m_allTransactions(new TransactionListModel(this)),
-      m_filterTypes(new FilterTypeListModel(this)),
+    : TransactionListController(parent),
       m_formKey(new FormKey(this)),
-      m_dateRangeText(kSelectDateRange),
       m_clock([] { return QDateTime::currentDateTime(); })
 {
-    m_filterTypes->setRecords(FilterType::sameLabels({QStringLiteral("all"), QStringLiteral("credit"),
-                                                      QStringLiteral("debit")}));
     const QDateTime now = m_clock();
     m_date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     m_time = now.time().toString(QStringLiteral("HH:mm"));
@@ -65,7 +50,7 @@ void TransactionController::onClose()
     m_number.clear();
     m_description.clear();
     m_amountWords.reset();
-    ++m_listGeneration;
+    dropListLoads();
     emit fieldsChanged();
 }
 
@@ -73,9 +58,8 @@ void TransactionController::onClose()
 
 void TransactionController::setAmountText(const QString &text)
 {
-    if (m_amount == text)
+    if (!changeField(m_amount, text))
         return;
-    m_amount = text;
     emit fieldsChanged();
     setTextAmount(text.trimmed());
 }
@@ -87,18 +71,14 @@ void TransactionController::setAmountController(const QString &text)
 
 void TransactionController::setNumberController(const QString &text)
 {
-    if (m_number == text)
-        return;
-    m_number = text;
-    emit fieldsChanged();
+    if (changeField(m_number, text))
+        emit fieldsChanged();
 }
 
 void TransactionController::setDescriptionController(const QString &text)
 {
-    if (m_description == text)
-        return;
-    m_description = text;
-    emit fieldsChanged();
+    if (changeField(m_description, text))
+        emit fieldsChanged();
 }
 
 void TransactionController::setTextAmount(const QString &text)
@@ -303,22 +283,12 @@ QCoro::QmlTask TransactionController::edit(const QString &type, int transactionI
 QCoro::QmlTask TransactionController::deleteTrans(int transactionId, int contactId) { return written(deleteTransAsync(transactionId, contactId), false); }
 QCoro::QmlTask TransactionController::filterTransactions() { return loaded(filterTransactionsAsync()); }
 
-void TransactionController::setLists(QList<Transaction> list)
-{
-    m_allTransactions->setRecords(list);
-    m_transactions->setRecords(std::move(list));
-    emit updated();
-}
-
 QCoro::Task<void> TransactionController::getAllAsync()
 {
-    QPointer<TransactionController> self(this);
-    const quint64 generation = ++m_listGeneration;
-    Busy busy(this);
+    const Load load = beginListLoad(true);
     QList<Transaction> list = co_await TransactionService::getAll();
-    if (!self || generation != m_listGeneration)
-        co_return;
-    setLists(std::move(list));
+    if (load.current())
+        setLists(std::move(list));
 }
 
 bool TransactionController::matchesSearch(const Transaction &t, const QString &q)
@@ -330,18 +300,7 @@ bool TransactionController::matchesSearch(const Transaction &t, const QString &q
 
 void TransactionController::searchTransactions(const QString &text)
 {
-    const QString q = text.trimmed().toLower();
-    if (q.isEmpty()) {
-        m_transactions->setRecords(allTransactions());
-    } else {
-        QList<Transaction> found;
-        for (const Transaction &t : allTransactions()) {
-            if (matchesSearch(t, q))
-                found.append(t);
-        }
-        m_transactions->setRecords(std::move(found));
-    }
-    emit updated();
+    showMatching(text, &matchesSearch);
 }
 
 // Writes --------------------------------------------------------------------------
@@ -432,39 +391,23 @@ QCoro::Task<bool> TransactionController::deleteTransAsync(int transactionId, int
 
 void TransactionController::setType(const QVariant &value)
 {
-    m_filterType = optionalText(value);
-    emit updated();
-}
-
-void TransactionController::setDateRange(const QString &text, const QVariant &startDate, const QVariant &endDate)
-{
-    m_dateRangeText = text;
-    m_startDate = optionalText(startDate);
-    m_endDate = optionalText(endDate);
-    emit updated();
+    setFilterType(value);
 }
 
 void TransactionController::clearFilter()
 {
-    m_filterType.reset();
-    m_dateRangeText = kSelectDateRange;
-    m_startDate.reset();
-    m_endDate.reset();
-    emit updated();
+    resetFilter(false);
 }
 
 QCoro::Task<void> TransactionController::filterTransactionsAsync()
 {
-    if (m_filterType == QStringLiteral("all")) {
+    if (transactionFilter().wantsAll()) {
         co_await getAllAsync();
         co_return;
     }
-    QPointer<TransactionController> self(this);
-    const quint64 generation = ++m_listGeneration;
-    Busy busy(this);
-    QList<Transaction> list = co_await TransactionService::getFilteredTransactions(
-        m_filterType.value_or(QStringLiteral("all")), m_startDate, m_endDate);
-    if (!self || generation != m_listGeneration)
-        co_return;
-    setLists(std::move(list));
+    const Load load = beginListLoad(true);
+    const TransactionFilter &f = transactionFilter();
+    QList<Transaction> list = co_await TransactionService::getFilteredTransactions(f.sentType(), f.startDate, f.endDate);
+    if (load.current())
+        setLists(std::move(list));
 }

@@ -3,8 +3,6 @@
 #include "app_export.h"
 #include "controllers/ledger_controller.h"
 #include "core/form_key.h"
-#include "models/filter_type.h"
-#include "models/transaction.h"
 
 #include <QCoroQmlTask>
 #include <QCoroTask>
@@ -16,15 +14,11 @@
 
 // The current book's transactions with their local search and numbering, the
 // transaction form, and the writes with the reloads that follow them.
-class APP_EXPORT TransactionController : public LedgerController
+class APP_EXPORT TransactionController : public TransactionListController
 {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("TransactionController is found in the controller registry")
-    /// The shown transactions: allTransactions narrowed by the local search.
-    Q_PROPERTY(RecordListModel *transactions READ transactionsModel CONSTANT)
-    /// The book's transactions as last loaded (or as the server filter answered).
-    Q_PROPERTY(RecordListModel *allTransactions READ allTransactionsModel CONSTANT)
     /// The form's amount text (ASCII digits).
     Q_PROPERTY(QString amountController READ amountController WRITE setAmountController NOTIFY fieldsChanged)
     /// The form's transaction number text (optional).
@@ -45,16 +39,8 @@ class APP_EXPORT TransactionController : public LedgerController
     Q_PROPERTY(QString time READ time NOTIFY updated)
     /// The time as the form's time button shows it (ASCII digits).
     Q_PROPERTY(QString timeText READ timeText NOTIFY updated)
-    /// Choices of the list's filter sheet (roles label, value).
-    Q_PROPERTY(RecordListModel *filterTypes READ filterTypesModel CONSTANT)
     /// Type chosen in the filter sheet; null when none.
     Q_PROPERTY(QVariant filterType READ filterTypeValue NOTIFY updated)
-    /// "select_date_range" while no range is chosen, else the range's description.
-    Q_PROPERTY(QString dateRangeText READ dateRangeText NOTIFY updated)
-    /// Start of the chosen range (YYYY-MM-DD); null when none.
-    Q_PROPERTY(QVariant startDate READ startDateValue NOTIFY updated)
-    /// End of the chosen range (YYYY-MM-DD); null when none.
-    Q_PROPERTY(QVariant endDate READ endDateValue NOTIFY updated)
     /// Path of the attached receipt image; "" when none.
     Q_PROPERTY(QString receiptPath READ receiptPath NOTIFY updated)
     /// The form's amount in Persian words; "" when the amount is empty.
@@ -67,12 +53,6 @@ public:
 
     void onInit() override;
     void onClose() override;
-
-    const QList<Transaction> &transactions() const { return m_transactions->records(); }
-    const QList<Transaction> &allTransactions() const { return m_allTransactions->records(); }
-    RecordListModel *transactionsModel() const { return m_transactions; }
-    RecordListModel *allTransactionsModel() const { return m_allTransactions; }
-    RecordListModel *filterTypesModel() const { return m_filterTypes; }
 
     QString amountController() const { return m_amount; }
     QString numberController() const { return m_number; }
@@ -88,10 +68,7 @@ public:
     QString date() const { return m_date; }
     QString time() const { return m_time; }
     QString timeText() const { return m_timeText; }
-    QVariant filterTypeValue() const { return m_filterType ? QVariant(*m_filterType) : QVariant(); }
-    QString dateRangeText() const { return m_dateRangeText; }
-    QVariant startDateValue() const { return m_startDate ? QVariant(*m_startDate) : QVariant(); }
-    QVariant endDateValue() const { return m_endDate ? QVariant(*m_endDate) : QVariant(); }
+    QVariant filterTypeValue() const { return chosenTypeValue(); }
     QString receiptPath() const { return m_receiptPath.value_or(QString()); }
     QString amountWords() const { return m_amountWords.value_or(QString()); }
     int nextTransactionNo() const;
@@ -129,7 +106,6 @@ public:
     Q_INVOKABLE void clearReceipt();
     Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE void setType(const QVariant &value);
-    Q_INVOKABLE void setDateRange(const QString &text, const QVariant &startDate, const QVariant &endDate);
     Q_INVOKABLE void clearFilter();
 
     // The same operations for C++ callers; errors pass on.
@@ -147,15 +123,11 @@ signals:
     void fieldsChanged();
 
 private:
-    void setLists(QList<Transaction> list);
     void setAmountText(const QString &text);
     // The receipt's Base64 ("" without one); none when the file cannot be used (shown).
     std::optional<QString> receiptForSending(const QString &title) const;
     QCoro::Task<void> reloadContact(int contactId, bool listFirst);
 
-    TransactionListModel *m_transactions;
-    TransactionListModel *m_allTransactions;
-    FilterTypeListModel *m_filterTypes;
     QString m_amount;
     QString m_number;
     QString m_description;
@@ -167,12 +139,7 @@ private:
     QString m_date;
     QString m_time;
     QString m_timeText;
-    std::optional<QString> m_filterType;
-    QString m_dateRangeText;
-    std::optional<QString> m_startDate;
-    std::optional<QString> m_endDate;
     std::optional<QString> m_receiptPath;
     std::optional<QString> m_amountWords;
     std::function<QDateTime()> m_clock;
-    quint64 m_listGeneration = 0;
 };

@@ -294,6 +294,10 @@ private slots:
         QCOMPARE(contacts->transactions().size(), 0);
         contacts->searchTransactions("   ");
         QCOMPARE(contacts->transactions().size(), 3);
+        // Clearing the contact's filter shows the whole loaded list again.
+        contacts->searchTransactions("500.0");
+        contacts->clearTransactionFilter();
+        QCOMPARE(contacts->transactions().size(), 3);
     }
 
     void contactSearchSegments_data()

@@ -16,8 +16,10 @@
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QJsonDocument>
+#include <QSignalSpy>
 #include <cmath>
 #include <ctime>
+#include <memory>
 
 namespace {
 
@@ -602,6 +604,54 @@ private slots:
         const QString q = query.trimmed().toLower();
         QCOMPARE(TransactionController::matchesSearch(t, q), book);
         QCOMPARE(ContactController::matchesSearch(t, q), contact);
+    }
+
+    // The filter sheet's state as the screens read and set it, for both lists.
+    void transactionFilterState_data()
+    {
+        QTest::addColumn<bool>("contactList");
+        QTest::addColumn<QString>("typeProperty");
+        QTest::addColumn<QString>("setter");
+        QTest::addColumn<QString>("clearer");
+        QTest::newRow("book list") << false << "filterType" << "setType" << "clearFilter";
+        QTest::newRow("contact list") << true << "transType" << "setTransType" << "clearTransactionFilter";
+    }
+    void transactionFilterState()
+    {
+        QFETCH(bool, contactList);
+        QFETCH(QString, typeProperty);
+        QFETCH(QString, setter);
+        QFETCH(QString, clearer);
+        std::unique_ptr<ControllerBase> c;
+        if (contactList)
+            c = std::make_unique<ContactController>();
+        else
+            c = std::make_unique<TransactionController>();
+        const QByteArray type = typeProperty.toLatin1();
+        auto checkCleared = [&] {
+            QVERIFY(c->property(type).isNull());
+            QCOMPARE(c->property("dateRangeText").toString(), "select_date_range");
+            QVERIFY(c->property("startDate").isNull());
+            QVERIFY(c->property("endDate").isNull());
+        };
+        checkCleared();
+        QSignalSpy updated(c.get(), &ControllerBase::updated);
+
+        QVERIFY(QMetaObject::invokeMethod(c.get(), setter.toLatin1(), Q_ARG(QVariant, QVariant("debit"))));
+        QCOMPARE(c->property(type), QVariant("debit"));
+        QVERIFY(QMetaObject::invokeMethod(c.get(), "setDateRange", Q_ARG(QString, "1 - 7 Dey"),
+                                          Q_ARG(QVariant, QVariant("2025-01-01")), Q_ARG(QVariant, QVariant())));
+        QCOMPARE(c->property("dateRangeText").toString(), "1 - 7 Dey");
+        QCOMPARE(c->property("startDate"), QVariant("2025-01-01"));
+        QVERIFY(c->property("endDate").isNull());
+        // A screen's null is no choice.
+        QVERIFY(QMetaObject::invokeMethod(c.get(), setter.toLatin1(), Q_ARG(QVariant, QVariant::fromValue(nullptr))));
+        QVERIFY(c->property(type).isNull());
+        QVERIFY(QMetaObject::invokeMethod(c.get(), setter.toLatin1(), Q_ARG(QVariant, QVariant("all"))));
+        QVERIFY(QMetaObject::invokeMethod(c.get(), clearer.toLatin1()));
+        checkCleared();
+        // Each change rebuilds the screen once.
+        QCOMPARE(updated.count(), 5);
     }
 
     void formPreparation()
