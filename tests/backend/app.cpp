@@ -146,6 +146,14 @@ bool App::bookExists(int64_t bookId)
     return db.scalarInt("SELECT 1 FROM books WHERE id = ?1", {bookId}).has_value();
 }
 
+bool App::readableBook(int64_t userId, int64_t bookId)
+{
+    if (!bookExists(bookId))
+        return false;
+    requireBook(userId, bookId);
+    return true;
+}
+
 void App::requireBook(int64_t userId, int64_t bookId)
 {
     auto owner = db.scalarInt("SELECT user_id FROM books WHERE id = ?1", {bookId});
@@ -166,6 +174,14 @@ int64_t App::requireOwned(const char *table, int64_t id, int64_t userId, const c
     if (st.i64(0) != userId)
         throw HttpError(403, std::string("This ") + what + " belongs to another account.");
     return st.i64(1);
+}
+
+int64_t App::requireOwnedPathId(const Request &r, const char *table, const char *what)
+{
+    int64_t uid = requireUser(r);
+    int64_t id = r.id("id");
+    requireOwned(table, id, uid, what);
+    return id;
 }
 
 std::string App::currencyText(int64_t bookId)
@@ -254,6 +270,59 @@ int64_t requiredId(const Request &r, const char *key)
     if (!v)
         throw HttpError(422, std::string("The field ") + key + " must be a whole number.");
     return *v;
+}
+
+std::string recordDate(const Request &r, const std::string &whenEmpty, const char *message)
+{
+    std::string date = optionalText(r, "transaction_date", 40);
+    if (date.empty())
+        return whenEmpty;
+    auto d = normalizeDateTime(date);
+    if (!d)
+        throw HttpError(422, message);
+    return *d;
+}
+
+ListFilter readListFilter(const Form &fields, const std::vector<std::string> &types)
+{
+    ListFilter f{trim(fields.get("start_date")), trim(fields.get("end_date")),
+                 types.empty() ? std::string() : trim(fields.get("type"))};
+    if ((!f.start.empty() && !isValidDate(f.start)) || (!f.end.empty() && !isValidDate(f.end)))
+        throw HttpError(422, "Dates must be written YYYY-MM-DD.");
+    if (f.type.empty() || f.type == "all")
+        return f;
+    std::string names;
+    for (const auto &t : types) {
+        if (f.type == t)
+            return f;
+        names += (names.empty() ? "" : ", ") + t;
+    }
+    throw HttpError(422, "The type must be " + names + " or all.");
+}
+
+void ListFilter::narrow(std::string &where, std::vector<DbValue> &values, size_t taken,
+                        const std::string &typeColumn, const std::string &dayColumn) const
+{
+    auto add = [&](const std::string &condition, const std::string &value) {
+        values.push_back(value);
+        if (!where.empty())
+            where += " AND ";
+        where += condition + " ?" + std::to_string(taken + values.size());
+    };
+    if (!type.empty() && type != "all")
+        add(typeColumn + " =", type);
+    if (!start.empty())
+        add("substr(" + dayColumn + ", 1, 10) >=", start);
+    if (!end.empty())
+        add("substr(" + dayColumn + ", 1, 10) <=", end);
+}
+
+const std::string &BookCurrencies::of(int64_t bookId)
+{
+    auto it = m_texts.find(bookId);
+    if (it == m_texts.end())
+        it = m_texts.emplace(bookId, m_app.currencyText(bookId)).first;
+    return it->second;
 }
 
 }  // namespace standin

@@ -86,7 +86,11 @@ public:
     // Ownership checks: 404 when the record is missing, 403 when it is another user's.
     void requireBook(int64_t userId, int64_t bookId);
     bool bookExists(int64_t bookId);
+    // false for a book that does not exist (answered as empty); 403 for another user's.
+    bool readableBook(int64_t userId, int64_t bookId);
     int64_t requireOwned(const char *table, int64_t id, int64_t userId, const char *what);
+    // The path's {#id}, once the bearer is checked to be a user who owns that record.
+    int64_t requireOwnedPathId(const Request &r, const char *table, const char *what);
 
     std::string currencyText(int64_t bookId);
     std::string receiptUrl(const std::string &name) const;
@@ -101,6 +105,33 @@ std::string optionalText(const Request &r, const char *key, size_t maxLen = 2000
 double requiredAmount(const Request &r, const char *key);
 double optionalNumber(const Request &r, const char *key, double fallback, bool allowNegative);
 int64_t requiredId(const Request &r, const char *key);
+// The record's transaction_date, normalized; whenEmpty when it is not given, 422 with
+// message when it does not read.
+std::string recordDate(const Request &r, const std::string &whenEmpty, const char *message);
+
+// The day range and type of a list filter: start_date and end_date ("" or YYYY-MM-DD)
+// and type ("" or "all": every type).
+struct ListFilter {
+    std::string start, end, type;
+    // Appends the filter's conditions to where (joined by AND) and their values to
+    // values; placeholders are numbered after `taken` earlier ones and values'.
+    void narrow(std::string &where, std::vector<DbValue> &values, size_t taken, const std::string &typeColumn,
+                const std::string &dayColumn) const;
+};
+// Reads the filter from fields: 422 when a date is not a calendar day, or the type is
+// none of types nor "all". Without types the type field is not read.
+ListFilter readListFilter(const Form &fields, const std::vector<std::string> &types);
+
+// The currency texts of the books a list's rows belong to, each read once.
+class BookCurrencies {
+public:
+    explicit BookCurrencies(App &app) : m_app(app) {}
+    const std::string &of(int64_t bookId);
+
+private:
+    App &m_app;
+    std::map<int64_t, std::string> m_texts;
+};
 
 using Handler = std::function<Reply(App &, Request &)>;
 

@@ -42,9 +42,8 @@ Reply bookDetail(App &app, Request &r)
 {
     int64_t uid = app.requirePathUser(r, "uid");
     int64_t bid = r.id("bid");
-    if (!app.bookExists(bid))
+    if (!app.readableBook(uid, bid))
         return ok("", Json());
-    app.requireBook(uid, bid);
     return ok("", bookJson(app, bid));
 }
 
@@ -52,9 +51,8 @@ Reply bookTransactions(App &app, Request &r)
 {
     int64_t uid = app.requireUser(r);
     int64_t bid = r.id("bid");
-    if (!app.bookExists(bid))
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
-    app.requireBook(uid, bid);
     return listReply(transactionList(app, "book_id = ?1", {bid}, "", {}));
 }
 

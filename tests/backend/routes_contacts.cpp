@@ -28,13 +28,11 @@ std::vector<ContactRow> queryContacts(App &app, const std::string &where, const 
     auto st = app.db.prepare(sql.c_str());
     st.bindAll(values);
     std::vector<ContactRow> rows;
-    std::map<int64_t, std::string> currencies;
+    BookCurrencies currencies(app);
     while (st.step()) {
         double in = money(st.f64(8)), out = money(st.f64(9));
         double balance = money(in - out);
         int64_t bookId = st.i64(1);
-        if (!currencies.count(bookId))
-            currencies[bookId] = app.currencyText(bookId);
         Json c = Json::object();
         c.set("id", st.i64(0));
         c.set("book_id", bookId);
@@ -43,7 +41,7 @@ std::vector<ContactRow> queryContacts(App &app, const std::string &where, const 
         c.set("note", st.text(4));
         c.set("username", st.text(5));
         c.set("type", st.text(6));
-        c.set("currency", currencies[bookId]);
+        c.set("currency", currencies.of(bookId));
         c.set("total_in", in);
         c.set("total_out", out);
         c.set("balance", balance);
@@ -97,20 +95,11 @@ void requireContactReader(App &app, const Request &r, int64_t cid)
     app.requireOwned("contacts", cid, c.userId, "Contact");
 }
 
-// 200 with an empty list for a book that does not exist; 403 for another user's.
-bool readableBook(App &app, int64_t uid, int64_t bid)
-{
-    if (!app.bookExists(bid))
-        return false;
-    app.requireBook(uid, bid);
-    return true;
-}
-
 Reply listContacts(App &app, Request &r)
 {
     int64_t uid = app.requirePathUser(r, "uid");
     int64_t bid = r.id("bid");
-    if (!readableBook(app, uid, bid))
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
     return listReply(toList(queryContacts(app, "c.book_id = ?1", {bid})));
 }
@@ -170,7 +159,7 @@ Reply contactsByStatus(App &app, Request &r)
     const std::string &status = r.param("status");
     if (status != "balanced" && status != "creditor" && status != "debtor" && status != "all")
         throw HttpError(422, "Unknown contact status.");
-    if (!readableBook(app, uid, bid))
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
     std::vector<ContactRow> kept;
     for (auto &row : queryContacts(app, "c.book_id = ?1", {bid})) {
@@ -187,7 +176,7 @@ Reply searchContacts(App &app, Request &r)
     int64_t uid = app.requireUser(r);
     int64_t bid = r.id("bid");
     std::string q = r.params.count("q") ? trim(r.param("q")) : std::string();
-    if (!readableBook(app, uid, bid))
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
     if (q.empty())
         return listReply(toList(queryContacts(app, "c.book_id = ?1", {bid})));

@@ -17,11 +17,9 @@ Json entryList(App &app, const std::string &where, const std::vector<DbValue> &v
     auto st = app.db.prepare(sql.c_str());
     st.bindAll(values);
     Json list = Json::array();
-    std::map<int64_t, std::string> currencies;
+    BookCurrencies currencies(app);
     while (st.step()) {
         int64_t bookId = st.i64(1);
-        if (!currencies.count(bookId))
-            currencies[bookId] = app.currencyText(bookId);
         Json e = Json::object();
         e.set("id", st.i64(0));
         e.set("book_id", bookId);
@@ -30,7 +28,7 @@ Json entryList(App &app, const std::string &where, const std::vector<DbValue> &v
         e.set("category", st.text(4));
         e.set("transaction_date", st.text(5));
         e.set("description", st.text(6));
-        e.set("currency", currencies[bookId]);
+        e.set("currency", currencies.of(bookId));
         e.set("created_at", st.text(7));
         list.push(e);
     }
@@ -67,15 +65,7 @@ EntryFields readFields(const Request &r)
         if (!known)
             throw HttpError(422, "Unknown category for this type.");
     }
-    std::string date = optionalText(r, "transaction_date", 40);
-    if (date.empty()) {
-        f.date = todayLocal();
-    } else {
-        auto d = normalizeDateTime(date);
-        if (!d)
-            throw HttpError(422, "The date must be written YYYY-MM-DD.");
-        f.date = *d;
-    }
+    f.date = recordDate(r, todayLocal(), "The date must be written YYYY-MM-DD.");
     f.description = optionalText(r, "description", 2000);
     return f;
 }
@@ -84,9 +74,8 @@ Reply listEntries(App &app, Request &r)
 {
     int64_t uid = app.requirePathUser(r, "uid");
     int64_t bid = r.id("bid");
-    if (!app.bookExists(bid))
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
-    app.requireBook(uid, bid);
     return listReply(entryList(app, "book_id = ?1", {bid}));
 }
 
@@ -94,28 +83,12 @@ Reply filterEntries(App &app, Request &r)
 {
     int64_t uid = app.requirePathUser(r, "uid");
     int64_t bid = r.id("bid");
-    std::string start = trim(r.form.get("start_date"));
-    std::string end = trim(r.form.get("end_date"));
-    std::string type = trim(r.form.get("type"));
-    if ((!start.empty() && !isValidDate(start)) || (!end.empty() && !isValidDate(end)))
-        throw HttpError(422, "Dates must be written YYYY-MM-DD.");
-    if (!type.empty() && type != "all" && type != "income" && type != "expense")
-        throw HttpError(422, "The type must be income, expense or all.");
-    if (!app.bookExists(bid))
+    ListFilter filter = readListFilter(r.form, {"income", "expense"});
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
-    app.requireBook(uid, bid);
     std::string where = "book_id = ?1";
     std::vector<DbValue> values{bid};
-    auto add = [&](const std::string &cond, DbValue v) {
-        values.push_back(std::move(v));
-        where += " AND " + cond + std::to_string(values.size());
-    };
-    if (!type.empty() && type != "all")
-        add("type = ?", type);
-    if (!start.empty())
-        add("substr(sort_key, 1, 10) >= ?", start);
-    if (!end.empty())
-        add("substr(sort_key, 1, 10) <= ?", end);
+    filter.narrow(where, values, 0, "type", "sort_key");
     return listReply(entryList(app, where, values));
 }
 
@@ -134,9 +107,7 @@ Reply addEntry(App &app, Request &r)
 
 Reply updateEntry(App &app, Request &r)
 {
-    int64_t uid = app.requireUser(r);
-    int64_t id = r.id("id");
-    app.requireOwned("income_expenses", id, uid, "Entry");
+    int64_t id = app.requireOwnedPathId(r, "income_expenses", "Entry");
     EntryFields f = readFields(r);
     app.db.run("UPDATE income_expenses SET type = ?1, amount = ?2, category = ?3, transaction_date = ?4, "
                "sort_key = ?5, description = ?6, updated_at = ?7 WHERE id = ?8",
@@ -146,9 +117,7 @@ Reply updateEntry(App &app, Request &r)
 
 Reply deleteEntry(App &app, Request &r)
 {
-    int64_t uid = app.requireUser(r);
-    int64_t id = r.id("id");
-    app.requireOwned("income_expenses", id, uid, "Entry");
+    int64_t id = app.requireOwnedPathId(r, "income_expenses", "Entry");
     app.db.run("DELETE FROM income_expenses WHERE id = ?1", {id});
     return ok("The entry was deleted.");
 }

@@ -75,20 +75,12 @@ ProductFields readProduct(const Request &r)
     return f;
 }
 
-bool readableBook(App &app, int64_t uid, int64_t bid)
-{
-    if (!app.bookExists(bid))
-        return false;
-    app.requireBook(uid, bid);
-    return true;
-}
-
 Reply report(App &app, Request &r)
 {
     int64_t uid = app.requirePathUser(r, "uid");
     int64_t bid = r.id("bid");
     Json data = Json::object();
-    if (!readableBook(app, uid, bid)) {
+    if (!app.readableBook(uid, bid)) {
         data.set("products", Json::array());
         data.set("low_stock", Json::array());
         data.set("best_sellers", Json::array());
@@ -119,7 +111,7 @@ Reply movements(App &app, Request &r)
 {
     int64_t uid = app.requirePathUser(r, "uid");
     int64_t bid = r.id("bid");
-    if (!readableBook(app, uid, bid))
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
     auto st = app.db.prepare(
         "SELECT ii.product_id, COALESCE(p.name, ii.product_name), COALESCE(p.unit, ii.product_unit), i.type, "
@@ -162,9 +154,7 @@ Reply addProduct(App &app, Request &r)
 
 Reply updateProduct(App &app, Request &r)
 {
-    int64_t uid = app.requireUser(r);
-    int64_t id = r.id("id");
-    app.requireOwned("products", id, uid, "Product");
+    int64_t id = app.requireOwnedPathId(r, "products", "Product");
     ProductFields f = readProduct(r);
     app.db.run("UPDATE products SET name = ?1, unit = ?2, sale_price = ?3, purchase_price = ?4, stock = ?5, "
                "low_stock_threshold = ?6, barcode = ?7, updated_at = ?8 WHERE id = ?9",
@@ -177,9 +167,7 @@ Reply updateProduct(App &app, Request &r)
 
 Reply deleteProduct(App &app, Request &r)
 {
-    int64_t uid = app.requireUser(r);
-    int64_t id = r.id("id");
-    app.requireOwned("products", id, uid, "Product");
+    int64_t id = app.requireOwnedPathId(r, "products", "Product");
     // Invoice lines keep the product's name and unit for the movement list.
     app.db.run("DELETE FROM products WHERE id = ?1", {id});
     return ok("The product was deleted.");
@@ -332,22 +320,13 @@ Reply listInvoices(App &app, Request &r)
     int64_t uid = app.requirePathUser(r, "uid");
     int64_t bid = r.id("bid");
     const std::string &type = invoiceType(r.param("type"));
-    std::string start = trim(r.query.get("start_date"));
-    std::string end = trim(r.query.get("end_date"));
-    if ((!start.empty() && !isValidDate(start)) || (!end.empty() && !isValidDate(end)))
-        throw HttpError(422, "Dates must be written YYYY-MM-DD.");
-    if (!readableBook(app, uid, bid))
+    // The type is the path's; only the day range comes from the query.
+    ListFilter range = readListFilter(r.query, {});
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
     std::string where = "book_id = ?1 AND type = ?2";
     std::vector<DbValue> values{bid, type};
-    if (!start.empty()) {
-        values.push_back(start);
-        where += " AND substr(invoice_date, 1, 10) >= ?" + std::to_string(values.size());
-    }
-    if (!end.empty()) {
-        values.push_back(end);
-        where += " AND substr(invoice_date, 1, 10) <= ?" + std::to_string(values.size());
-    }
+    range.narrow(where, values, 0, "type", "invoice_date");
     return listReply(invoiceList(app, where, values));
 }
 

@@ -82,15 +82,7 @@ TransactionFields readFields(const Request &r)
         throw HttpError(422, "The type must be credit or debit.");
     f.amount = requiredAmount(r, "amount");
     f.number = optionalText(r, "transaction_no", 50);
-    std::string date = optionalText(r, "transaction_date", 40);
-    if (date.empty()) {
-        f.date = nowLocal();
-    } else {
-        auto d = normalizeDateTime(date);
-        if (!d)
-            throw HttpError(422, "The transaction date must be written YYYY-MM-DD HH:MM.");
-        f.date = *d;
-    }
+    f.date = recordDate(r, nowLocal(), "The transaction date must be written YYYY-MM-DD HH:MM.");
     f.description = optionalText(r, "description", 2000);
     std::string receipt = trim(r.form.get("receipt"));
     if (!receipt.empty())
@@ -102,9 +94,8 @@ Reply listTransactions(App &app, Request &r)
 {
     int64_t uid = app.requirePathUser(r, "uid");
     int64_t bid = r.id("bid");
-    if (!app.bookExists(bid))
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
-    app.requireBook(uid, bid);
     return listReply(transactionList(app, "book_id = ?1", {bid}, "", {}));
 }
 
@@ -112,9 +103,8 @@ Reply filterTransactions(App &app, Request &r)
 {
     int64_t uid = app.requirePathUser(r, "uid");
     int64_t bid = r.id("bid");
-    if (!app.bookExists(bid))
+    if (!app.readableBook(uid, bid))
         return listReply(Json::array());
-    app.requireBook(uid, bid);
     return listReply(filteredTransactions(app, "book_id = ?1", bid, r));
 }
 
@@ -146,9 +136,7 @@ Reply addTransaction(App &app, Request &r)
 
 Reply updateTransaction(App &app, Request &r)
 {
-    int64_t uid = app.requireUser(r);
-    int64_t id = r.id("id");
-    app.requireOwned("transactions", id, uid, "Transaction");
+    int64_t id = app.requireOwnedPathId(r, "transactions", "Transaction");
     int64_t cid = app.db.scalarInt("SELECT contact_id FROM transactions WHERE id = ?1", {id}).value_or(0);
     TransactionFields f = readFields(r);
     DbTransaction tx(app.db);
@@ -164,9 +152,7 @@ Reply updateTransaction(App &app, Request &r)
 
 Reply deleteTransaction(App &app, Request &r)
 {
-    int64_t uid = app.requireUser(r);
-    int64_t id = r.id("id");
-    app.requireOwned("transactions", id, uid, "Transaction");
+    int64_t id = app.requireOwnedPathId(r, "transactions", "Transaction");
     app.db.run("DELETE FROM transactions WHERE id = ?1", {id});
     return ok("The transaction was deleted.");
 }
@@ -190,11 +176,9 @@ Json transactionList(App &app, const std::string &scope, std::vector<DbValue> sc
         scopeValues.push_back(v);
     st.bindAll(scopeValues);
     Json list = Json::array();
-    std::map<int64_t, std::string> currencies;
+    BookCurrencies currencies(app);
     while (st.step()) {
         int64_t bookId = st.i64(1);
-        if (!currencies.count(bookId))
-            currencies[bookId] = app.currencyText(bookId);
         Json t = Json::object();
         t.set("id", st.i64(0));
         t.set("book_id", bookId);
@@ -207,7 +191,7 @@ Json transactionList(App &app, const std::string &scope, std::vector<DbValue> sc
         t.set("created_at", st.text(8));
         t.set("updated_at", st.text(9));
         t.set("description", st.text(10));
-        t.set("currency", currencies[bookId]);
+        t.set("currency", currencies.of(bookId));
         t.set("contact", st.text(12));
         t.set("receipt", app.receiptUrl(st.text(11)));
         list.push(t);
@@ -217,27 +201,10 @@ Json transactionList(App &app, const std::string &scope, std::vector<DbValue> sc
 
 Json filteredTransactions(App &app, const std::string &scope, int64_t scopeValue, const Request &r)
 {
-    std::string start = trim(r.form.get("start_date"));
-    std::string end = trim(r.form.get("end_date"));
-    std::string type = trim(r.form.get("type"));
-    if ((!start.empty() && !isValidDate(start)) || (!end.empty() && !isValidDate(end)))
-        throw HttpError(422, "Dates must be written YYYY-MM-DD.");
-    if (!type.empty() && type != "all" && type != "credit" && type != "debit")
-        throw HttpError(422, "The type must be credit, debit or all.");
     std::string filter;
     std::vector<DbValue> values;
-    auto add = [&](const std::string &cond, DbValue v) {
-        values.push_back(std::move(v));
-        if (!filter.empty())
-            filter += " AND ";
-        filter += cond + std::to_string(values.size() + 1);
-    };
-    if (!type.empty() && type != "all")
-        add("t.type = ?", type);
-    if (!start.empty())
-        add("substr(t.sort_key, 1, 10) >= ?", start);
-    if (!end.empty())
-        add("substr(t.sort_key, 1, 10) <= ?", end);
+    // Placeholders after the scope's one.
+    readListFilter(r.form, {"credit", "debit"}).narrow(filter, values, 1, "t.type", "t.sort_key");
     return transactionList(app, scope, {scopeValue}, filter, values);
 }
 

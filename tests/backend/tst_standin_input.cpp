@@ -144,6 +144,45 @@ private slots:
         QCOMPARE(b.http().get(b.url("/currencies")).status, 200);
     }
 
+    // The list filters' day range and type: what each refusal says (dates are checked first).
+    void filterRefusals_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<StandinForm>("form");
+        QTest::addColumn<QString>("message");
+
+        const QString book = "/user/{uid}/transactions/{bid}";
+        const QString entries = "/user/{uid}/income-expenses/{bid}/filter";
+        const QString dates = "Dates must be written YYYY-MM-DD.";
+        const QString transactionTypes = "The type must be credit, debit or all.";
+        const QString entryTypes = "The type must be income, expense or all.";
+        QTest::newRow("book list, day 30 of February") << "POST" << book
+                                                       << StandinForm{{"start_date", "2025-02-30"}, {"type", "all"}} << dates;
+        QTest::newRow("book list, income type") << "POST" << book << StandinForm{{"type", "income"}} << transactionTypes;
+        QTest::newRow("contact list, type in capitals") << "POST" << "/user/filter-contacts-transactions/{cid}"
+                                                        << StandinForm{{"type", "CREDIT"}} << transactionTypes;
+        QTest::newRow("entries, end date without day") << "POST" << entries << StandinForm{{"end_date", "2025-02"}}
+                                                       << dates;
+        QTest::newRow("entries, credit type") << "POST" << entries << StandinForm{{"type", "credit"}} << entryTypes;
+        QTest::newRow("entries, bad date and bad type") << "POST" << entries
+                                                        << StandinForm{{"start_date", "x"}, {"type", "x"}} << dates;
+        QTest::newRow("invoice list, bad end date") << "GET" << "/user/{uid}/products/{bid}/invoices/sale?end_date=2025-13-01"
+                                                    << StandinForm{} << dates;
+    }
+
+    void filterRefusals()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+        QFETCH(StandinForm, form);
+        QFETCH(QString, message);
+        auto r = b.http().send(method.toLatin1(), b.url(fill(path)),
+                               method == "GET" ? QByteArray() : StandinClient::encodeForm(form), b.account.token);
+        QCOMPARE(r.status, 422);
+        QCOMPARE(r.message(), message);
+    }
+
     void formEncoding_data()
     {
         QTest::addColumn<QByteArray>("name");  // the name field exactly as it travels
