@@ -36,7 +36,44 @@ QString userAnswer(const QString &envelopeStart, const QString &user)
     return QStringLiteral("{%1\"data\":%2,\"token\":\"%3\",\"book_id\":5}").arg(envelopeStart, user, kFixedToken);
 }
 
+// A row of a request's answer table. fault: "" none, "refused" a request the stand-in
+// refuses, "answer" the stand-in answers `body`, "down" nothing listens, else a fault
+// of the stand-in's. ok: the request succeeds. title, message, green: the alert shown
+// (no title: none; message "*": any text). console: a line the console must show.
+// stored (sign-in requests): "" nothing stored, "*" a token of the stand-in's, else that token.
+struct Answer
+{
+    QString fault;
+    QString body;
+    bool ok = false;
+    QString title;
+    QString message;
+    bool green = false;
+    QString console;
+    QString stored;
+};
+
+// The outcome for another fault (and answer body).
+Answer with(Answer outcome, const QString &fault, const QString &body = {})
+{
+    outcome.fault = fault;
+    outcome.body = body;
+    return outcome;
+}
+
+// The rows of failed statuses and of answers that do not read as JSON.
+void addFaultRows(const Answer &failedStatus, const Answer &unreadable)
+{
+    QTest::newRow("status 500") << with(failedStatus, "status500");
+    QTest::newRow("status 404") << with(failedStatus, "status404");
+    QTest::newRow("web page") << with(unreadable, "html");
+    QTest::newRow("broken json") << with(unreadable, "malformed");
+    QTest::newRow("invalid utf-8") << with(unreadable, "invalid_utf8");
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(Answer)
 
 class TestAuthService : public QObject
 {
@@ -82,20 +119,20 @@ class TestAuthService : public QObject
         return setFault(m_backend, fault, QStringLiteral("/api") + path, body);
     }
 
-    void checkAlert(const QString &title, const QString &message, bool green)
+    void checkAlert(const Answer &expected)
     {
         const QList<AlertQueue::Item> shown = alerts();
-        if (title.isEmpty()) {
+        if (expected.title.isEmpty()) {
             QVERIFY2(shown.isEmpty(), qPrintable(shown.value(0).title + QStringLiteral(": ") + shown.value(0).message));
             return;
         }
         QCOMPARE(shown.size(), 1);
-        QCOMPARE(shown.first().title, title);
-        if (message == QLatin1String("*"))
+        QCOMPARE(shown.first().title, expected.title);
+        if (expected.message == QLatin1String("*"))
             QVERIFY(!shown.first().message.isEmpty());
         else
-            QCOMPARE(shown.first().message, message);
-        QCOMPARE(shown.first().status, green);
+            QCOMPARE(shown.first().message, expected.message);
+        QCOMPARE(shown.first().status, expected.green);
     }
 
     // "" = nothing stored, "*" = a token of the stand-in, else that token.
@@ -122,80 +159,55 @@ class TestAuthService : public QObject
             QVERIFY2(!lineWithAny({expectedLine}).isEmpty(), qPrintable(console().join(u'\n')));
     }
 
-    // The four outcomes common to the code and password requests.
+    // The outcomes common to the code and password requests.
     static void addCodeRows(const QString &title, const QString &failTitle, const QString &failMessage,
                             const QString &acceptedBody)
     {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("body");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("green");
-        QTest::addColumn<QString>("console");
-        const QString any = QStringLiteral("*");
-        QTest::newRow("accepted") << "" << "" << true << title << any << true << "";
-        QTest::newRow("refused") << "refused" << "" << false << title << any << false << "";
-        QTest::newRow("status 500") << "status500" << "" << false << failTitle << failMessage << false << "";
-        QTest::newRow("status 404") << "status404" << "" << false << failTitle << failMessage << false << "";
-        QTest::newRow("web page") << "html" << "" << false << failTitle << failMessage << false << failTitle;
-        QTest::newRow("broken json") << "malformed" << "" << false << failTitle << failMessage << false << failTitle;
-        QTest::newRow("invalid utf-8") << "invalid_utf8" << "" << false << failTitle << failMessage << false << failTitle;
-        QTest::newRow("message absent") << "answer" << acceptedBody << true << title << "" << true << "";
-        QTest::newRow("success absent") << "answer" << "{\"message\":\"no verdict\"}" << false << title << "no verdict"
-                                        << false << "";
-        QTest::newRow("message not text") << "answer" << "{\"success\":true,\"message\":7}" << false << failTitle
-                                          << failMessage << false << failTitle;
-        QTest::newRow("success not boolean") << "answer" << "{\"success\":\"true\",\"message\":\"x\"}" << false
-                                             << failTitle << failMessage << false << failTitle;
-        QTest::newRow("backend down") << "down" << "" << false << failTitle << failMessage << false << failTitle;
+        QTest::addColumn<Answer>("answer");
+        // The request's failure alert; unreadable answers also leave a console line.
+        const Answer failed{.title = failTitle, .message = failMessage};
+        const Answer unreadable{.title = failTitle, .message = failMessage, .console = failTitle};
+        QTest::newRow("accepted") << Answer{.ok = true, .title = title, .message = "*", .green = true};
+        QTest::newRow("refused") << Answer{.fault = "refused", .title = title, .message = "*"};
+        addFaultRows(failed, unreadable);
+        QTest::newRow("message absent")
+            << Answer{.fault = "answer", .body = acceptedBody, .ok = true, .title = title, .green = true};
+        QTest::newRow("success absent")
+            << Answer{.fault = "answer", .body = "{\"message\":\"no verdict\"}", .title = title, .message = "no verdict"};
+        QTest::newRow("message not text") << with(unreadable, "answer", "{\"success\":true,\"message\":7}");
+        QTest::newRow("success not boolean") << with(unreadable, "answer", "{\"success\":\"true\",\"message\":\"x\"}");
+        QTest::newRow("backend down") << with(unreadable, "down");
     }
 
     // Sign-in and sign-up: failed statuses and unreadable answers show nothing.
     static void addSignInRows(const QString &title, bool messageMayBeAbsent, const QString &statusLine)
     {
-        QTest::addColumn<QString>("fault");
-        QTest::addColumn<QString>("body");
-        QTest::addColumn<bool>("ok");
-        QTest::addColumn<QString>("title");
-        QTest::addColumn<QString>("message");
-        QTest::addColumn<bool>("green");
-        QTest::addColumn<QString>("console");
-        QTest::addColumn<QString>("stored");
-        const QString any = QStringLiteral("*");
+        QTest::addColumn<Answer>("answer");
         const QString user = QStringLiteral("{\"id\":99,\"name\":\"Answer User\",\"email\":\"a@example.test\"}");
-        const QString unreadable = trk("auth_answer_unreadable");
-        QTest::newRow("accepted") << "" << "" << true << title << any << true << "" << any;
-        QTest::newRow("refused") << "refused" << "" << false << title << any << false << "" << "";
-        QTest::newRow("status 500") << "status500" << "" << false << "" << "" << false << statusLine << "";
-        QTest::newRow("status 404") << "status404" << "" << false << "" << "" << false << statusLine << "";
-        QTest::newRow("web page") << "html" << "" << false << "" << "" << false << "failed" << "";
-        QTest::newRow("broken json") << "malformed" << "" << false << "" << "" << false << "failed" << "";
-        QTest::newRow("invalid utf-8") << "invalid_utf8" << "" << false << "" << "" << false << "failed" << "";
+        const Answer unreadable{.console = "failed"};
+        const Answer unreadableUser{.title = title, .message = trk("auth_answer_unreadable")};
+        QTest::newRow("accepted") << Answer{.ok = true, .title = title, .message = "*", .green = true, .stored = "*"};
+        QTest::newRow("refused") << Answer{.fault = "refused", .title = title, .message = "*"};
+        addFaultRows(Answer{.console = statusLine}, unreadable);
         if (messageMayBeAbsent)
-            QTest::newRow("message absent") << "answer" << userAnswer("\"success\":true,", user) << true << title << ""
-                                            << true << "" << kFixedToken;
+            QTest::newRow("message absent") << Answer{.fault = "answer", .body = userAnswer("\"success\":true,", user),
+                                                      .ok = true, .title = title, .green = true, .stored = kFixedToken};
         else
-            QTest::newRow("message absent") << "answer" << userAnswer("\"success\":true,", user) << false << "" << ""
-                                            << false << "failed" << "";
-        QTest::newRow("success absent") << "answer" << userAnswer("\"message\":\"hello\",", user) << false << ""
-                                        << "" << false << "failed" << "";
-        QTest::newRow("message not text") << "answer" << userAnswer("\"success\":true,\"message\":[],", user) << false
-                                          << "" << "" << false << "failed" << "";
+            QTest::newRow("message absent") << with(unreadable, "answer", userAnswer("\"success\":true,", user));
+        QTest::newRow("success absent") << with(unreadable, "answer", userAnswer("\"message\":\"hello\",", user));
+        QTest::newRow("message not text")
+            << with(unreadable, "answer", userAnswer("\"success\":true,\"message\":[],", user));
         QTest::newRow("success not boolean")
-            << "answer" << userAnswer("\"success\":1,\"message\":\"hello\",", user) << false << "" << "" << false
-            << "failed" << "";
+            << with(unreadable, "answer", userAnswer("\"success\":1,\"message\":\"hello\",", user));
         // A user that cannot be read signs nobody in, whatever `success` says.
-        QTest::newRow("user without id")
-            << "answer" << userAnswer("\"success\":true,\"message\":\"Signed in.\",", "{\"name\":\"No Id\"}") << false
-            << title << unreadable << false << "" << "";
+        const QString signedIn = QStringLiteral("\"success\":true,\"message\":\"Signed in.\",");
+        QTest::newRow("user without id") << with(unreadableUser, "answer", userAnswer(signedIn, "{\"name\":\"No Id\"}"));
         QTest::newRow("user id in quotes")
-            << "answer" << userAnswer("\"success\":true,\"message\":\"Signed in.\",", "{\"id\":\"99\",\"name\":\"Q\"}")
-            << false << title << unreadable << false << "" << "";
+            << with(unreadableUser, "answer", userAnswer(signedIn, "{\"id\":\"99\",\"name\":\"Q\"}"));
         QTest::newRow("no user at all")
-            << "answer" << QStringLiteral("{\"success\":true,\"message\":\"Signed in.\",\"token\":\"%1\"}").arg(kFixedToken)
-            << false << title << unreadable << false << "" << "";
-        QTest::newRow("backend down") << "down" << "" << false << "" << "" << false << "failed" << "";
+            << with(unreadableUser, "answer",
+                    QStringLiteral("{\"success\":true,\"message\":\"Signed in.\",\"token\":\"%1\"}").arg(kFixedToken));
+        QTest::newRow("backend down") << with(unreadable, "down");
     }
 
 private slots:
@@ -228,88 +240,65 @@ private slots:
     void login_data() { addSignInRows(QStringLiteral("ورود"), false, QString()); }
     void login()
     {
-        QFETCH(QString, fault);
-        QFETCH(QString, body);
-        QFETCH(bool, ok);
-        QFETCH(QString, title);
-        QFETCH(QString, message);
-        QFETCH(bool, green);
-        QFETCH(QString, console);
-        QFETCH(QString, stored);
+        QFETCH(Answer, answer);
         User credentials;
         credentials.email = m_ownerEmail;
-        credentials.password = fault == QLatin1String("refused") ? QStringLiteral("wrong-password") : kPassword;
-        QVERIFY(applyFault(fault, QStringLiteral("/login"), body));
+        credentials.password = answer.fault == QLatin1String("refused") ? QStringLiteral("wrong-password") : kPassword;
+        QVERIFY(applyFault(answer.fault, QStringLiteral("/login"), answer.body));
         const std::optional<User> user = QCoro::waitFor(AuthService::login(credentials));
-        QCOMPARE(user.has_value(), ok);
-        if (user && fault.isEmpty()) {
+        QCOMPARE(user.has_value(), answer.ok);
+        if (user && answer.fault.isEmpty()) {
             QVERIFY(user->id > 0);
             QCOMPARE(user->email, m_ownerEmail);
             QCOMPARE(LocalStore::instance().readString(QStringLiteral("user")), QStringLiteral("صاحب فروشگاه"));
         }
-        checkAlert(title, message, green);
-        checkStoredToken(stored);
-        checkConsole(console, constant::getData(QStringLiteral("token")).value_or(QString()));
+        checkAlert(answer);
+        checkStoredToken(answer.stored);
+        checkConsole(answer.console, constant::getData(QStringLiteral("token")).value_or(QString()));
     }
 
     void signUp_data() { addSignInRows(QStringLiteral("ثبت نام"), true, QStringLiteral("Sign up failed")); }
     void signUp()
     {
-        QFETCH(QString, fault);
-        QFETCH(QString, body);
-        QFETCH(bool, ok);
-        QFETCH(QString, title);
-        QFETCH(QString, message);
-        QFETCH(bool, green);
-        QFETCH(QString, console);
-        QFETCH(QString, stored);
+        QFETCH(Answer, answer);
         User account;
         account.name = QStringLiteral("نام تازه");
-        account.email = fault == QLatin1String("refused") ? m_ownerEmail : freshEmail("signup");
+        account.email = answer.fault == QLatin1String("refused") ? m_ownerEmail : freshEmail("signup");
         account.password = kPassword;
-        QVERIFY(applyFault(fault, QStringLiteral("/auth/sign-up"), body));
+        QVERIFY(applyFault(answer.fault, QStringLiteral("/auth/sign-up"), answer.body));
         const std::optional<User> user = QCoro::waitFor(AuthService::signUp(account));
-        QCOMPARE(user.has_value(), ok);
-        if (user && fault.isEmpty())
+        QCOMPARE(user.has_value(), answer.ok);
+        if (user && answer.fault.isEmpty())
             QCOMPARE(user->email, account.email);
-        checkAlert(title, message, green);
-        checkStoredToken(stored);
-        checkConsole(console, constant::getData(QStringLiteral("token")).value_or(QString()));
+        checkAlert(answer);
+        checkStoredToken(answer.stored);
+        checkConsole(answer.console, constant::getData(QStringLiteral("token")).value_or(QString()));
     }
 
     void verifyOtp_data()
     {
         addCodeRows(QStringLiteral("OTP ویرفای"), QStringLiteral("OTP Verification"), QStringLiteral("OTP verification failed."),
                     userAnswer("\"success\":true,", "{\"id\":41,\"name\":\"Coded\"}"));
-        const QString fail = QStringLiteral("OTP verification failed.");
-        QTest::newRow("user without id")
-            << "answer" << userAnswer("\"success\":true,\"message\":\"ok\",", "{\"name\":\"No Id\"}") << false
-            << "OTP Verification" << fail << false << "";
-        QTest::newRow("user name not text")
-            << "answer" << userAnswer("\"success\":true,\"message\":\"ok\",", "{\"id\":4,\"name\":12}") << false
-            << "OTP Verification" << fail << false << "";
+        const Answer failed{.title = "OTP Verification", .message = "OTP verification failed."};
+        const QString confirmed = QStringLiteral("\"success\":true,\"message\":\"ok\",");
+        QTest::newRow("user without id") << with(failed, "answer", userAnswer(confirmed, "{\"name\":\"No Id\"}"));
+        QTest::newRow("user name not text") << with(failed, "answer", userAnswer(confirmed, "{\"id\":4,\"name\":12}"));
     }
     void verifyOtp()
     {
-        QFETCH(QString, fault);
-        QFETCH(QString, body);
-        QFETCH(bool, ok);
-        QFETCH(QString, title);
-        QFETCH(QString, message);
-        QFETCH(bool, green);
-        QFETCH(QString, console);
+        QFETCH(Answer, answer);
         const QString email = freshEmail("verify");
         QString code = pendingSignUp(email);
         QCOMPARE(code.size(), 6);
-        if (fault == QLatin1String("refused"))
+        if (answer.fault == QLatin1String("refused"))
             code[0] = code[0] == u'1' ? u'2' : u'1';
-        QVERIFY(applyFault(fault, QStringLiteral("/auth/verify-otp"), body));
+        QVERIFY(applyFault(answer.fault, QStringLiteral("/auth/verify-otp"), answer.body));
         const std::optional<User> user = QCoro::waitFor(AuthService::verifyOtp(email, code));
-        QCOMPARE(user.has_value(), ok);
-        checkAlert(title, message, green);
+        QCOMPARE(user.has_value(), answer.ok);
+        checkAlert(answer);
         // A confirmed code saves its token and book id; nothing else does.
-        checkStoredToken(ok ? (fault.isEmpty() ? QStringLiteral("*") : kFixedToken) : QString());
-        checkConsole(console, constant::getData(QStringLiteral("token")).value_or(QString()));
+        checkStoredToken(answer.ok ? (answer.fault.isEmpty() ? QStringLiteral("*") : kFixedToken) : QString());
+        checkConsole(answer.console, constant::getData(QStringLiteral("token")).value_or(QString()));
     }
 
     void resendOtp_data()
@@ -319,23 +308,17 @@ private slots:
     }
     void resendOtp()
     {
-        QFETCH(QString, fault);
-        QFETCH(QString, body);
-        QFETCH(bool, ok);
-        QFETCH(QString, title);
-        QFETCH(QString, message);
-        QFETCH(bool, green);
-        QFETCH(QString, console);
+        QFETCH(Answer, answer);
         const QString email = freshEmail("resend");
         const QString first = pendingSignUp(email);
         QVERIFY(!first.isEmpty());
-        QVERIFY(applyFault(fault, QStringLiteral("/auth/resend-otp"), body));
+        QVERIFY(applyFault(answer.fault, QStringLiteral("/auth/resend-otp"), answer.body));
         const bool sent = QCoro::waitFor(
-            AuthService::resendOtp(fault == QLatin1String("refused") ? QStringLiteral("nobody@example.test") : email));
-        QCOMPARE(sent, ok);
-        checkAlert(title, message, green);
+            AuthService::resendOtp(answer.fault == QLatin1String("refused") ? QStringLiteral("nobody@example.test") : email));
+        QCOMPARE(sent, answer.ok);
+        checkAlert(answer);
         checkStoredToken(QString());
-        checkConsole(console);
+        checkConsole(answer.console);
     }
 
     void forgotPassword_data()
@@ -345,59 +328,48 @@ private slots:
     }
     void forgotPassword()
     {
-        QFETCH(QString, fault);
-        QFETCH(QString, body);
-        QFETCH(bool, ok);
-        QFETCH(QString, title);
-        QFETCH(QString, message);
-        QFETCH(bool, green);
-        QFETCH(QString, console);
-        QVERIFY(applyFault(fault, QStringLiteral("/auth/forgot-password"), body));
+        QFETCH(Answer, answer);
+        QVERIFY(applyFault(answer.fault, QStringLiteral("/auth/forgot-password"), answer.body));
         const bool sent = QCoro::waitFor(AuthService::forgotPassword(
-            fault == QLatin1String("refused") ? QStringLiteral("nobody@example.test") : m_ownerEmail));
-        QCOMPARE(sent, ok);
-        checkAlert(title, message, green);
+            answer.fault == QLatin1String("refused") ? QStringLiteral("nobody@example.test") : m_ownerEmail));
+        QCOMPARE(sent, answer.ok);
+        checkAlert(answer);
         checkStoredToken(QString());
-        checkConsole(console);
+        checkConsole(answer.console);
     }
 
     void resetPassword_data()
     {
         addCodeRows(QStringLiteral("Reset Password"), QStringLiteral("Reset Password"),
                     QStringLiteral("Failed to reset password."), QStringLiteral("{\"success\":true}"));
-        const QString fail = QStringLiteral("Failed to reset password.");
+        const Answer failed{.title = "Reset Password", .message = "Failed to reset password."};
         // The stand-in takes a reset only with the token of a confirmed reset code.
-        QTest::newRow("no confirmed code") << "no token" << "" << false << "Reset Password" << fail << false << "";
-        QTest::newRow("a sign-in token") << "sign-in token" << "" << false << "Reset Password" << fail << false << "";
+        QTest::newRow("no confirmed code") << with(failed, "no token");
+        QTest::newRow("a sign-in token") << with(failed, "sign-in token");
     }
     void resetPassword()
     {
-        QFETCH(QString, fault);
-        QFETCH(QString, body);
-        QFETCH(bool, ok);
-        QFETCH(QString, title);
-        QFETCH(QString, message);
-        QFETCH(bool, green);
-        QFETCH(QString, console);
+        QFETCH(Answer, answer);
         const QString email = freshEmail("reset");
         QString token = resetToken(email);
         QVERIFY(!token.isEmpty());
-        if (fault == QLatin1String("no token"))
+        if (answer.fault == QLatin1String("no token"))
             token.clear();
-        if (fault == QLatin1String("sign-in token"))
+        if (answer.fault == QLatin1String("sign-in token"))
             token = m_backend.login(email, kPassword).token;
-        const QString newPassword = fault == QLatin1String("refused") ? QStringLiteral("abc") : QStringLiteral("N3w-pass!x");
-        QVERIFY(applyFault(fault.contains(u' ') ? QString() : fault, QStringLiteral("/auth/reset-password"), body));
+        const QString newPassword = answer.fault == QLatin1String("refused") ? QStringLiteral("abc") : QStringLiteral("N3w-pass!x");
+        QVERIFY(applyFault(answer.fault.contains(u' ') ? QString() : answer.fault, QStringLiteral("/auth/reset-password"),
+                           answer.body));
         const bool changed = QCoro::waitFor(AuthService::resetPassword(email, newPassword, token));
-        QCOMPARE(changed, ok);
-        checkAlert(title, message, green);
-        checkConsole(console, token);
+        QCOMPARE(changed, answer.ok);
+        checkAlert(answer);
+        checkConsole(answer.console, token);
         QVERIFY(lineWithAny({newPassword}).isEmpty());
         // Only a reset that went through changes the password.
         qputenv("RAVANIK_BACKEND_URL", m_base.toUtf8());
         const bool newWorks = m_backend.login(email, newPassword).ok();
-        QCOMPARE(newWorks, ok && fault.isEmpty());
-        if (!ok)
+        QCOMPARE(newWorks, answer.ok && answer.fault.isEmpty());
+        if (!answer.ok)
             QVERIFY(m_backend.login(email, kPassword).ok());
     }
 
