@@ -72,7 +72,7 @@ void loadFonts()
         return;
     done = true;
     for (const char *f : {":/Ravanik/assets/fonts/Vazirmatn-Regular.ttf", ":/Ravanik/assets/fonts/Vazirmatn-Bold.ttf",
-                          ":/Ravanik/assets/fonts/MaterialIcons-Regular.ttf"}) {
+                          ":/Ravanik/assets/fonts/RavanikIcons-Regular.ttf"}) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0)
             qWarning("font %s could not be loaded", f);
     }
@@ -120,11 +120,13 @@ QCoro::Task<bool> main()
         co_await WindowControl::instance().ensureInitialized();
         // 6. Window set-up, not waited for.
         setUpWindow();
-        // The token comes from the protected store before any request needs it.
-        co_await constant::loadProtected();
         // 7. Session flags.
         const bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
         const bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
+        // A session's token comes from the protected store before any request needs it;
+        // signed out there is none to read, and a sign-in writes its own.
+        if (isLogin || isContactLogin)
+            co_await constant::loadProtected();
         // 8. Controllers.
         co_await _initControllers(isContactLogin);
         // 9. The saved theme mode.

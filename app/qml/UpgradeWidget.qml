@@ -72,7 +72,15 @@ Item {
         }
     }
 
-    UpdateDialog {}
-
-    Component.onCompleted: Navigator.replaceAll(firstScreen())
+    Component.onCompleted: {
+        Navigator.replaceAll(firstScreen())
+        // The prompt is built only when there is something to offer.
+        if (UpdatePrompt.updateAvailable) {
+            const component = Qt.createComponent("UpdateDialog.qml")
+            if (component.status === Component.Ready)
+                component.createObject(upgrade)
+            else
+                console.warn("update prompt cannot be made:", component.errorString())
+        }
+    }
 }

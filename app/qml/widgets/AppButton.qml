@@ -59,14 +59,18 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
-        BusyIndicator {
-            objectName: "busy"
+        // Made on the first busy state only.
+        Loader {
             anchors.centerIn: parent
-            width: 25
-            height: 25
-            running: button.isLoading
+            active: button.isLoading
             visible: button.isLoading
-            Material.accent: "white"
+            sourceComponent: BusyIndicator {
+                objectName: "busy"
+                width: 25
+                height: 25
+                running: button.isLoading
+                Material.accent: "white"
+            }
         }
     }
 }

@@ -5,7 +5,7 @@ Text {
     property string name
     property int size: 24
     text: name
-    font.family: "Material Icons"
+    font.family: "Ravanik Icons"
     font.pixelSize: size
     textFormat: Text.PlainText
     horizontalAlignment: Text.AlignHCenter

@@ -1,0 +1,109 @@
+// The whole start-up as the host runs it, against the stand-in backend, one case per
+// process (RAVANIK_STARTUP_CASE): a signed-out start shows the sign-in screen and no
+// update prompt; a signed-in start restores the token from the protected store before
+// the user is fetched; a newer published version brings the update prompt.
+#include "../unit/test_support.h"
+#include "standin_process.h"
+
+#include "constants/constant.h"
+#include "constants/local_store.h"
+#include "controllers/auth_controller.h"
+#include "core/controller_registry.h"
+#include "main/app_entry.h"
+#include "main/app_main.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSettings>
+
+class UiStartup : public QObject
+{
+    Q_OBJECT
+    StandinProcess m_backend;
+    QString m_case;
+
+    static QQuickItem *find(QQuickItem *item, const QString &name)
+    {
+        if (item->objectName() == name && item->isVisible())
+            return item;
+        for (QQuickItem *c : item->childItems())
+            if (QQuickItem *f = find(c, name))
+                return f;
+        return nullptr;
+    }
+    // The popups that are open (they live in the window's overlay).
+    static int openPopups(QQuickWindow *window)
+    {
+        int n = 0;
+        for (QObject *o : window->findChildren<QObject *>())
+            if (o->inherits("QQuickPopup") && o->property("opened").toBool())
+                ++n;
+        return n;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        m_case = qEnvironmentVariable("RAVANIK_STARTUP_CASE");
+        QVERIFY2(!m_case.isEmpty(), "RAVANIK_STARTUP_CASE is not set");
+        QVERIFY(m_backend.start());
+        qputenv("RAVANIK_BACKEND_URL", m_backend.baseUrl().toUtf8());
+    }
+
+    void start()
+    {
+        QString token;
+        app_main::setIdentity();
+        if (m_case == QLatin1String("signed_in")) {
+            // A session left by an earlier run: its token only in the protected store.
+            const auto account = m_backend.createAccount(QStringLiteral("start@example.test"));
+            QVERIFY(account.ok());
+            token = account.token;
+            constant::saveData(QStringLiteral("token"), token);
+            constant::saveData(QStringLiteral("id"), QString::number(account.userId));
+            QCoro::waitFor(constant::flushProtected());
+            QVERIFY2(constant::protectedStoreAvailable(), "this case needs the protected store");
+            constant::resetForTests();
+            QVERIFY(!constant::getData(QStringLiteral("token")));
+            LocalStore::instance().open();
+            LocalStore::instance().write(QStringLiteral("isLogin"), true);
+        } else if (m_case == QLatin1String("update")) {
+            QSettings().setValue(QStringLiteral("update/published_version"), QStringLiteral("999.0.0"));
+        }
+
+        QVERIFY(QCoro::waitFor(app_main::main()));
+        QQuickWindow *window = app_main::rootWindow();
+        QVERIFY(window);
+        // The host shows the window after its first frame; here the test does.
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+
+        if (m_case == QLatin1String("signed_in")) {
+            QCOMPARE(constant::getData(QStringLiteral("token")).value_or(QString()), token);
+            auto *auth = ControllerRegistry::instance().find<AuthController>();
+            QVERIFY(auth);
+            QVERIFY(QTest::qWaitFor([&] { return auth->hasUser(); }, 8000));
+            QCOMPARE(auth->user().email, QStringLiteral("start@example.test"));
+            QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("mainScreen")); }, 5000));
+        } else {
+            QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("loginScreen")); }, 5000));
+            const int expected = m_case == QLatin1String("update") ? 1 : 0;
+            QTRY_COMPARE_WITH_TIMEOUT(openPopups(window), expected, 3000);
+            // The prompt is there for a newer version only, and stays closed otherwise.
+            QTest::qWait(300);
+            QCOMPARE(openPopups(window), expected);
+        }
+    }
+
+    void cleanupTestCase()
+    {
+        if (m_case == QLatin1String("signed_in")) {
+            constant::clearData({QStringLiteral("token")});
+            QCoro::waitFor(constant::flushProtected());
+        }
+        ravanik_shutdown();
+    }
+};
+
+RAVANIK_TEST_MAIN(UiStartup)
+#include "ui_startup.moc"
