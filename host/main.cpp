@@ -10,15 +10,9 @@
 #include <QQuickWindow>
 #include <cstdio>
 #include <cstdlib>
-#include <fontconfig/fontconfig.h>
-#include <thread>
 
 int main(int argc, char **argv)
 {
-    // Reading the system's font configuration is a good share of the start: it runs
-    // on a thread of its own while the toolkit and the application library load, so
-    // it is ready when the first text is laid out. The library is thread-safe.
-    std::jthread fontConfiguration([] { FcInit(); });
     // The arguments as given, before Qt takes its own options out of argv.
     std::vector<std::string> arguments = entryArgumentsUtf8(argc, argv);
     QApplication app(argc, argv);
