@@ -86,6 +86,14 @@ QQmlApplicationEngine *createEngine()
     loadFonts();
     auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
     engine->addImportPath(QStringLiteral("qrc:/"));
+    // The engine goes before the application object tears down its children: its
+    // image reader thread can only be stopped while the application still runs.
+    theEngine() = engine;
+    static bool routineAdded = false;
+    if (!routineAdded) {
+        routineAdded = true;
+        qAddPostRoutine([] { delete theEngine().data(); });
+    }
     Translator::instance().setEngine(engine);
     return engine;
 }

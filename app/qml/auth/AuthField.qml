@@ -72,20 +72,14 @@ ColumnLayout {
             anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
         }
-        ToolButton {
+        IconButton {
             objectName: "eyeButton"
             visible: field.password
-            width: 44
-            height: 44
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            focusPolicy: Qt.NoFocus
             Accessible.name: "toggle password"
-            contentItem: Icon {
-                name: field.obscured ? "visibility_off" : "visibility"
-                color: field.theme.subtleText
-                size: 22
-            }
+            iconName: field.obscured ? "visibility_off" : "visibility"
+            iconColor: field.theme.subtleText
             onClicked: field.toggleObscured()
         }
     }

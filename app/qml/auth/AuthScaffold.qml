@@ -74,6 +74,8 @@ Page {
                             width: scaffold.logoInCircle ? 44 : 52
                             height: width
                             source: "qrc:/Ravanik/assets/images/logo.jpg"
+                            // Decoded beside the first frame instead of before it.
+                            asynchronous: true
                             fillMode: Image.PreserveAspectFit
                             smooth: true
                         }

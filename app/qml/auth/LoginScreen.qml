@@ -97,17 +97,19 @@ AuthScaffold {
         onClicked: Navigator.push("auth/ContactAuthScreen")
     }
 
-    floating: RoundButton {
+    floating: IconButton {
         objectName: "supportButton"
         width: 56
         height: 56
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        Material.background: screen.theme.primary
-        Material.elevation: 4
+        fill: screen.theme.primary
+        elevation: 4
+        iconName: "support_agent"
+        iconColor: "white"
+        iconSize: 26
         Accessible.name: "support"
-        contentItem: Icon { name: "support_agent"; color: "white"; size: 26 }
         onClicked: Support.showSupportDialog()
     }
 }

@@ -33,7 +33,6 @@ AbstractButton {
         radius: 10
         color: button.idle ? Qt.rgba(0.5, 0.5, 0.5, 0.35) : (button.down ? Qt.darker(button.color, 1.15) : button.color)
         border.width: 0
-        layer.enabled: button.elevation > 0 && !button.idle
     }
 
     contentItem: Item {
