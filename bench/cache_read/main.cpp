@@ -1,6 +1,7 @@
 // A read of a 10,000-transaction answer (about 3 MB of JSON) through
 // ApiHelper::fetchWithCache from a loopback server, parsed into small records and
 // cached, against QJsonDocument::fromJson of the same bytes alone.
+#include "bench_common.h"
 #include "scripted_http_server.h"
 
 #include "helpers/api_helper.h"
@@ -8,55 +9,19 @@
 
 #include <QCoreApplication>
 #include <QCoroTask>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-struct Row {
-    qint64 id = 0;
-    qint64 contactId = 0;
-    std::optional<qint64> number;
-    double balanceAfter = 0;
-    double amount = 0;
-    QString type, date, description, currency, contact, receipt;
-};
-
-double number(const QJsonValue &v)
+QList<bench::TransactionRow> parseRows(const QJsonValue &answer)
 {
-    return v.isDouble() ? v.toDouble() : v.toString().toDouble();
-}
-
-QList<Row> parseRows(const QJsonValue &answer)
-{
-    const QJsonArray data = answer.toObject().value(QLatin1String("data")).toArray();
-    QList<Row> rows;
-    rows.reserve(data.size());
-    for (const QJsonValue &item : data) {
-        const QJsonObject o = item.toObject();
-        Row r;
-        r.id = o.value(QLatin1String("id")).toInteger();
-        r.contactId = o.value(QLatin1String("contact_id")).toInteger();
-        if (const QJsonValue n = o.value(QLatin1String("transaction_no")); n.isDouble())
-            r.number = n.toInteger();
-        r.balanceAfter = number(o.value(QLatin1String("balance_after")));
-        r.amount = number(o.value(QLatin1String("amount")));
-        r.type = o.value(QLatin1String("type")).toString();
-        r.date = o.value(QLatin1String("transaction_date")).toString();
-        r.description = o.value(QLatin1String("description")).toString();
-        r.currency = o.value(QLatin1String("currency")).toString();
-        r.contact = o.value(QLatin1String("contact")).toString();
-        r.receipt = o.value(QLatin1String("receipt")).toString();
-        rows.append(std::move(r));
-    }
-    return rows;
+    return bench::transactionRows(answer.toObject().value(QLatin1String("data")).toArray());
 }
 
 QByteArray makeAnswer(int count)
@@ -84,12 +49,6 @@ QByteArray makeAnswer(int count)
         .toJson(QJsonDocument::Compact);
 }
 
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -106,7 +65,7 @@ int main(int argc, char **argv)
     }
     // Two answers of the same size that differ in one amount, served in turn, so every
     // read brings a changed answer that the cache must store.
-    const QByteArray answer = makeAnswer(10000);
+    const QByteArray answer = makeAnswer(bench::kTransactions);
     QByteArray changed = answer;
     const qsizetype amount = changed.indexOf("\"amount\":\"") + 10;
     changed[amount] = changed[amount] == '9' ? '8' : '9';
@@ -125,41 +84,36 @@ int main(int argc, char **argv)
     const QString url = server->url(QStringLiteral("/api/user/1/books/1/transactions"));
 
     auto fetchOnce = [&] {
-        const QList<Row> rows = QCoro::waitFor(ApiHelper::fetchWithCache<QList<Row>>(
+        const auto rows = QCoro::waitFor(ApiHelper::fetchWithCache<QList<bench::TransactionRow>>(
             QStringLiteral("transactions_1"), parseRows, url, {}));
-        if (rows.size() != 10000)
-            qFatal("bench: expected 10000 rows, got %d", int(rows.size()));
+        if (rows.size() != bench::kTransactions)
+            qFatal("bench: expected %d rows, got %d", bench::kTransactions, int(rows.size()));
     };
     auto parseOnce = [&] {
         const QJsonDocument doc = QJsonDocument::fromJson(answer);
-        if (doc.object().value(QLatin1String("data")).toArray().size() != 10000)
+        if (doc.object().value(QLatin1String("data")).toArray().size() != bench::kTransactions)
             qFatal("bench: parse failed");
     };
     const QJsonValue parsed = QJsonDocument::fromJson(answer).object();
     auto recordsOnce = [&] {
-        if (parseRows(parsed).size() != 10000)
+        if (parseRows(parsed).size() != bench::kTransactions)
             qFatal("bench: records failed");
     };
 
     serve(changed);
     fetchOnce();
     parseOnce();
-    QList<double> fetchMs, parseMs, recordsMs;
-    QElapsedTimer t;
-    auto timed = [&](QList<double> &into, auto &&f) {
-        t.start();
-        f();
-        into.append(t.nsecsElapsed() / 1e6);
-    };
+    bench::Samples fetchMs, parseMs, recordsMs;
     for (int i = 0; i < runs; ++i) {
         serve(i % 2 ? changed : answer);
-        timed(parseMs, parseOnce);
-        timed(fetchMs, fetchOnce);
-        timed(recordsMs, recordsOnce);
+        parseMs.time(parseOnce);
+        fetchMs.time(fetchOnce);
+        recordsMs.time(recordsOnce);
     }
 
-    const double p = median(parseMs), f = median(fetchMs), r = median(recordsMs);
-    std::printf("answer: %.2f MB, 10000 transactions, %d runs (medians)\n", answer.size() / 1e6, runs);
+    const double p = parseMs.median(), f = fetchMs.median(), r = recordsMs.median();
+    std::printf("answer: %.2f MB, %d transactions, %d runs (medians)\n", answer.size() / 1e6, bench::kTransactions,
+                runs);
     std::printf("QJsonDocument::fromJson alone:                  %7.2f ms\n", p);
     std::printf("fetchWithCache (network, checks, parse, records, cache write): %7.2f ms\n", f);
     std::printf("  the parser into records alone, on a parsed answer:          %7.2f ms\n", r);

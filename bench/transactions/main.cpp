@@ -2,6 +2,7 @@
 // held by TransactionController and searched there, against a plain loop over the
 // same answer (one GET, QJsonDocument, a vector of small structs; the search a loop
 // over the parsed JSON). Prints the medians and their ratios.
+#include "bench_common.h"
 #include "standin_process.h"
 
 #include "constants/constant.h"
@@ -21,28 +22,13 @@
 #include <QNetworkRequest>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
-constexpr int kTransactions = 10000;
+using bench::kTransactions;
 constexpr int kContacts = 25;
 constexpr int kRounds = 7;
-
-struct Row {
-    qint64 id = 0;
-    qint64 contactId = 0;
-    std::optional<qint64> number;
-    double balanceAfter = 0;
-    double amount = 0;
-    QString type, date, description, currency, contact, receipt;
-};
-
-double number(const QJsonValue &v)
-{
-    return v.isDouble() ? v.toDouble() : v.toString().toDouble();
-}
 
 QCoro::Task<QJsonArray> fetchPlain(QString url, QString token)
 {
@@ -56,30 +42,6 @@ QCoro::Task<QJsonArray> fetchPlain(QString url, QString token)
     co_return QJsonDocument::fromJson(body).object().value(QLatin1String("data")).toArray();
 }
 
-QList<Row> hold(const QJsonArray &data)
-{
-    QList<Row> rows;
-    rows.reserve(data.size());
-    for (const QJsonValue &item : data) {
-        const QJsonObject o = item.toObject();
-        Row r;
-        r.id = o.value(QLatin1String("id")).toInteger();
-        r.contactId = o.value(QLatin1String("contact_id")).toInteger();
-        if (const QJsonValue n = o.value(QLatin1String("transaction_no")); n.isDouble())
-            r.number = n.toInteger();
-        r.balanceAfter = number(o.value(QLatin1String("balance_after")));
-        r.amount = number(o.value(QLatin1String("amount")));
-        r.type = o.value(QLatin1String("type")).toString();
-        r.date = o.value(QLatin1String("transaction_date")).toString();
-        r.description = o.value(QLatin1String("description")).toString();
-        r.currency = o.value(QLatin1String("currency")).toString();
-        r.contact = o.value(QLatin1String("contact")).toString();
-        r.receipt = o.value(QLatin1String("receipt")).toString();
-        rows.append(std::move(r));
-    }
-    return rows;
-}
-
 // The same matching as the controller's search, written over the JSON itself.
 QList<QJsonObject> plainSearch(const QJsonArray &data, const QString &q)
 {
@@ -88,18 +50,12 @@ QList<QJsonObject> plainSearch(const QJsonArray &data, const QString &q)
         const QJsonObject o = item.toObject();
         const QJsonValue n = o.value(QLatin1String("transaction_no"));
         if (o.value(QLatin1String("description")).toString().toLower().contains(q)
-            || money::decimalText(number(o.value(QLatin1String("amount")))).contains(q)
+            || money::decimalText(bench::jsonNumber(o.value(QLatin1String("amount")))).contains(q)
             || (n.isDouble() && QString::number(n.toInteger()).contains(q))
             || o.value(QLatin1String("contact")).toString().toLower().contains(q))
             found.append(o);
     }
     return found;
-}
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.at(v.size() / 2);
 }
 
 } // namespace
@@ -177,47 +133,43 @@ int main(int argc, char **argv)
     const QString url = backend.baseUrl() + "/user/" + uid + "/transactions/" + bid;
 
     // Load: the controller against the plain loop, alternating, medians of the rounds.
-    QList<double> loadController, loadPlain;
+    bench::Samples loadController, loadPlain;
     QJsonArray parsed;
     TransactionController controller;
     for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        QCoro::waitFor(controller.getAllAsync());
-        loadController << t.nsecsElapsed() / 1e6;
+        loadController.time([&] { QCoro::waitFor(controller.getAllAsync()); });
         if (controller.allTransactions().size() != kTransactions) {
             std::fprintf(stderr, "the controller holds %lld transactions\n",
                          qlonglong(controller.allTransactions().size()));
             return 1;
         }
 
-        t.restart();
-        parsed = QCoro::waitFor(fetchPlain(url, account.token));
-        const QList<Row> rows = hold(parsed);
-        loadPlain << t.nsecsElapsed() / 1e6;
+        QList<bench::TransactionRow> rows;
+        loadPlain.time([&] {
+            parsed = QCoro::waitFor(fetchPlain(url, account.token));
+            rows = bench::transactionRows(parsed);
+        });
         if (rows.size() != kTransactions)
             return 1;
     }
 
     // Search: the same texts through both, medians over the rounds.
     const QStringList queries{"500.0", "flour", QString::fromUtf8("مریم"), "77", "zzz", "oil & ghee 4"};
-    QList<double> searchController, searchPlain;
+    bench::Samples searchController, searchPlain;
     qsizetype matchesController = 0, matchesPlain = 0;
     for (int round = 0; round < kRounds; ++round) {
-        QElapsedTimer t;
-        t.start();
-        matchesController = 0;
-        for (const QString &q : queries) {
-            controller.searchTransactions(q);
-            matchesController += controller.transactions().size();
-        }
-        searchController << t.nsecsElapsed() / 1e6;
-
-        t.restart();
-        matchesPlain = 0;
-        for (const QString &q : queries)
-            matchesPlain += plainSearch(parsed, q.trimmed().toLower()).size();
-        searchPlain << t.nsecsElapsed() / 1e6;
+        searchController.time([&] {
+            matchesController = 0;
+            for (const QString &q : queries) {
+                controller.searchTransactions(q);
+                matchesController += controller.transactions().size();
+            }
+        });
+        searchPlain.time([&] {
+            matchesPlain = 0;
+            for (const QString &q : queries)
+                matchesPlain += plainSearch(parsed, q.trimmed().toLower()).size();
+        });
     }
     if (matchesController != matchesPlain) {
         std::fprintf(stderr, "the searches disagree: %lld against %lld matches\n", qlonglong(matchesController),
@@ -225,8 +177,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const double lc = median(loadController), lp = median(loadPlain);
-    const double sc = median(searchController), sp = median(searchPlain);
+    const double lc = loadController.median(), lp = loadPlain.median();
+    const double sc = searchController.median(), sp = searchPlain.median();
     std::printf("load   %d transactions: controller %.1f ms, plain loop %.1f ms, ratio %.2f (goal <= 3)\n",
                 kTransactions, lc, lp, lc / lp);
     std::printf("search %lld queries:       controller %.1f ms, plain loop %.1f ms, ratio %.2f (goal <= 2)\n",
