@@ -7,30 +7,117 @@
 #include <QStandardPaths>
 
 #include <sqlite3.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
 
-// Scalars are stored inside a one-element array so every value is a JSON document.
+// A JSON object is stored as its own text, any other value inside a one-element
+// array, so every stored value is a JSON document. Rows written before objects
+// were stored bare hold arrays too and read the same way.
 QByteArray encode(const QJsonValue &value)
 {
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
     return QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
 }
 
-std::optional<QJsonValue> decode(const QByteArray &bytes)
+std::optional<QJsonValue> decode(QByteArrayView bytes)
 {
     QJsonParseError err{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &err);
-    if (err.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &err);
+    if (err.error != QJsonParseError::NoError)
+        return std::nullopt;
+    if (doc.isObject())
+        return doc.object();
+    if (doc.array().size() != 1)
         return std::nullopt;
     return doc.array().at(0);
 }
 
-struct Statement {
-    sqlite3_stmt *stmt = nullptr;
-    Statement(sqlite3 *db, const char *sql) { sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr); }
-    ~Statement() { sqlite3_finalize(stmt); }
+// Large pages: a cached answer of megabytes is then written in tens of writes
+// rather than a thousand. The page size takes effect only for a new file.
+const char *const kSetUp = "PRAGMA page_size=65536; PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;";
+const char *const kCreate = "CREATE TABLE IF NOT EXISTS cache (key TEXT PRIMARY KEY, value TEXT NOT NULL)";
+
+// The log is copied back into the file once it holds about this much, as with
+// SQLite's default of 1000 pages of 4 KB, whatever the file's page size.
+constexpr int kLogBytes = 4 << 20;
+
+int pageSize(sqlite3 *db)
+{
+    sqlite3_stmt *s = nullptr;
+    int size = 4096;
+    if (sqlite3_prepare_v2(db, "PRAGMA page_size", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        size = std::max(512, sqlite3_column_int(s, 0));
+    sqlite3_finalize(s);
+    return size;
+}
+
+enum Query { Get, Has, Save, Remove, QueryCount };
+
+const char *const kQueries[QueryCount] = {
+    "SELECT value FROM cache WHERE key = ?1",
+    "SELECT 1 FROM cache WHERE key = ?1",
+    "INSERT INTO cache (key, value) VALUES (?1, ?2) ON CONFLICT(key) DO UPDATE SET value = excluded.value",
+    "DELETE FROM cache WHERE key = ?1",
 };
+
+// The box's statements, prepared at first use and kept until the box closes.
+sqlite3_stmt *&kept(Query q)
+{
+    static sqlite3_stmt *statements[QueryCount] = {};
+    return statements[q];
+}
+
+void finalizeAll()
+{
+    for (int q = 0; q < QueryCount; ++q) {
+        sqlite3_finalize(kept(Query(q)));
+        kept(Query(q)) = nullptr;
+    }
+}
+
+// One run of a kept statement with the key bound. Reset and unbound when it goes,
+// so no read stays open and no bound buffer is used after it is freed.
+class Use
+{
+public:
+    Use(sqlite3 *db, Query q, const QString &key) : m_key(key.toUtf8())
+    {
+        sqlite3_stmt *&slot = kept(q);
+        if (!slot)
+            sqlite3_prepare_v2(db, kQueries[q], -1, &slot, nullptr);
+        m_stmt = slot;
+        sqlite3_bind_text(m_stmt, 1, m_key.constData(), int(m_key.size()), SQLITE_STATIC);
+    }
+    ~Use()
+    {
+        if (m_stmt) {
+            sqlite3_reset(m_stmt);
+            sqlite3_clear_bindings(m_stmt);
+        }
+    }
+    Use(const Use &) = delete;
+    Use &operator=(const Use &) = delete;
+
+    sqlite3_stmt *stmt() const { return m_stmt; }
+
+private:
+    sqlite3_stmt *m_stmt = nullptr;
+    QByteArray m_key;
+};
+
+void store(sqlite3 *db, const QString &key, QByteArrayView text)
+{
+    if (!db)
+        throw std::runtime_error("cache box is not open");
+    const Use use(db, Save, key);
+    sqlite3_bind_text64(use.stmt(), 2, text.data(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
+    if (sqlite3_step(use.stmt()) != SQLITE_DONE)
+        throw std::runtime_error("cache box write failed");
+}
 
 } // namespace
 
@@ -46,21 +133,24 @@ bool CacheService::open(const QString &dir)
     const QString folder = dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : dir;
     QDir().mkpath(folder);
     const QByteArray path = QDir(folder).filePath(QStringLiteral("boxes.sqlite")).toUtf8();
+    const auto setUp = [] {
+        sqlite3_exec(db(), kSetUp, nullptr, nullptr, nullptr);
+        if (sqlite3_exec(db(), kCreate, nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+        sqlite3_wal_autocheckpoint(db(), kLogBytes / pageSize(db()));
+        return true;
+    };
     if (sqlite3_open(path.constData(), &db()) != SQLITE_OK) {
         qWarning("cache box: cannot open its file");
         close();
         return false;
     }
-    sqlite3_exec(db(), "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, nullptr);
-    if (sqlite3_exec(db(), "CREATE TABLE IF NOT EXISTS cache (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-                     nullptr, nullptr, nullptr) != SQLITE_OK) {
+    if (!setUp()) {
         // A damaged file: start the box afresh rather than failing every read.
         qWarning("cache box: its file is damaged; starting empty");
         close();
         QFile::remove(QString::fromUtf8(path));
-        if (sqlite3_open(path.constData(), &db()) != SQLITE_OK
-            || sqlite3_exec(db(), "CREATE TABLE IF NOT EXISTS cache (key TEXT PRIMARY KEY, value TEXT NOT NULL)",
-                            nullptr, nullptr, nullptr) != SQLITE_OK) {
+        if (sqlite3_open(path.constData(), &db()) != SQLITE_OK || !setUp()) {
             close();
             return false;
         }
@@ -70,6 +160,7 @@ bool CacheService::open(const QString &dir)
 
 void CacheService::close()
 {
+    finalizeAll();
     if (db()) {
         sqlite3_close(db());
         db() = nullptr;
@@ -85,55 +176,44 @@ std::optional<QJsonValue> CacheService::get(const QString &key)
 {
     if (!db())
         return std::nullopt;
-    Statement s(db(), "SELECT value FROM cache WHERE key = ?1");
-    const QByteArray k = key.toUtf8();
-    sqlite3_bind_text(s.stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(s.stmt) != SQLITE_ROW)
+    const Use use(db(), Get, key);
+    if (sqlite3_step(use.stmt()) != SQLITE_ROW)
         return std::nullopt;
-    const auto *text = static_cast<const char *>(sqlite3_column_blob(s.stmt, 0));
-    const int size = sqlite3_column_bytes(s.stmt, 0);
-    return decode(QByteArray(text, size));
+    // Decoded in place; the decoded value keeps nothing of the row's bytes.
+    const auto *bytes = static_cast<const char *>(sqlite3_column_blob(use.stmt(), 0));
+    return decode(QByteArrayView(bytes, sqlite3_column_bytes(use.stmt(), 0)));
 }
 
 bool CacheService::has(const QString &key)
 {
     if (!db())
         return false;
-    Statement s(db(), "SELECT 1 FROM cache WHERE key = ?1");
-    const QByteArray k = key.toUtf8();
-    sqlite3_bind_text(s.stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-    return sqlite3_step(s.stmt) == SQLITE_ROW;
+    const Use use(db(), Has, key);
+    return sqlite3_step(use.stmt()) == SQLITE_ROW;
 }
 
 void CacheService::saveRaw(const QString &key, const QByteArray &json)
 {
-    if (!db())
-        throw std::runtime_error("cache box is not open");
-    Statement s(db(), "INSERT INTO cache (key, value) VALUES (?1, ?2) "
-                      "ON CONFLICT(key) DO UPDATE SET value = excluded.value");
-    const QByteArray k = key.toUtf8();
-    sqlite3_bind_text(s.stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-    // One allocation: answers can be megabytes.
+    // An object goes in as it came, without a copy: answers can be megabytes.
+    if (json.startsWith('{')) {
+        store(db(), key, json);
+        return;
+    }
     QByteArray wrapped;
     wrapped.reserve(json.size() + 2);
     wrapped.append('[').append(json).append(']');
-    sqlite3_bind_text(s.stmt, 2, wrapped.constData(), int(wrapped.size()), SQLITE_STATIC);
-    if (sqlite3_step(s.stmt) != SQLITE_DONE)
-        throw std::runtime_error("cache box write failed");
+    store(db(), key, wrapped);
 }
 
 void CacheService::save(const QString &key, const QJsonValue &value)
 {
-    QByteArray inner = encode(value);
-    saveRaw(key, inner.mid(1, inner.size() - 2));
+    store(db(), key, encode(value));
 }
 
 void CacheService::remove(const QString &key)
 {
     if (!db())
         return;
-    Statement s(db(), "DELETE FROM cache WHERE key = ?1");
-    const QByteArray k = key.toUtf8();
-    sqlite3_bind_text(s.stmt, 1, k.constData(), int(k.size()), SQLITE_TRANSIENT);
-    sqlite3_step(s.stmt);
+    const Use use(db(), Remove, key);
+    sqlite3_step(use.stmt());
 }

@@ -264,6 +264,22 @@ private slots:
         QCOMPARE(alerts(), QString());
     }
 
+    // A cached copy that no longer decodes counts as none: the failure is shown and
+    // passed on, and the next good answer replaces the copy.
+    void damagedCachedCopyCountsAsNone()
+    {
+        CacheService::saveRaw(ApiHelper::scopedKey(QStringLiteral("contacts")), "{\"data\":\"" + kCached.toUtf8());
+        m_server.setAnswer(500, "application/json", "{\"success\":false}");
+        const QString url = m_server.url(QStringLiteral("/api/user/7/contacts"));
+        const Outcome failed = run(fetch(url));
+        QCOMPARE(failed.error, QStringLiteral("unavailable"));
+        QCOMPARE(alerts(), QStringLiteral("Server connection|Server request failed (500).|-"));
+
+        m_server.setAnswer(200, "application/json", envelope(kFresh));
+        QCOMPARE(run(fetch(url)).result, kFresh);
+        QCOMPARE(cachedData(), std::optional<QString>(kFresh));
+    }
+
     void charset_data()
     {
         QTest::addColumn<QByteArray>("contentType");

@@ -8,12 +8,41 @@
 #include "services/cache_service.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace {
+
+// Writes one row straight into the box file, as an earlier version or a damaged
+// disk may have left it. The box must be closed.
+bool putRow(const QString &dir, const QByteArray &key, const QByteArray &value)
+{
+    sqlite3 *db = nullptr;
+    const QByteArray path = QDir(dir).filePath(QStringLiteral("boxes.sqlite")).toUtf8();
+    bool ok = sqlite3_open(path.constData(), &db) == SQLITE_OK;
+    sqlite3_stmt *s = nullptr;
+    ok = ok
+        && sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO cache (key, value) VALUES (?1, ?2)", -1, &s, nullptr)
+            == SQLITE_OK;
+    if (ok) {
+        sqlite3_bind_text(s, 1, key.constData(), int(key.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, 2, value.constData(), int(value.size()), SQLITE_TRANSIENT);
+        ok = sqlite3_step(s) == SQLITE_DONE;
+    }
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+    return ok;
+}
+
+} // namespace
 
 class TestStores : public QObject
 {
@@ -198,6 +227,75 @@ private slots:
         QVERIFY(!CacheService::has(QStringLiteral("k")));
         CacheService::save(QStringLiteral("k"), QJsonValue(5));
         QCOMPARE(CacheService::get(QStringLiteral("k"))->toInt(), 5);
+        CacheService::close();
+    }
+
+    // Serialised answers as fetchWithCache hands them over, read back after the box
+    // was closed and opened again.
+    void cacheKeepsSavedAnswerBytes_data()
+    {
+        QTest::addColumn<QByteArray>("json");
+        QTest::addRow("object with Persian text")
+            << QStringLiteral("{\"success\":true,\"data\":[{\"id\":1,\"description\":\"پرداخت قسط ماهانه، شماره ۱۲\"}]}")
+                   .toUtf8();
+        QTest::addRow("pretty-printed object") << QByteArray("{\n  \"data\": \"x\"\n}\n");
+        QTest::addRow("array") << QStringLiteral("[{\"name\":\"مریم\"},{\"name\":\"Zahra\"}]").toUtf8();
+        QTest::addRow("text") << QStringLiteral("\"متن\"").toUtf8();
+        QTest::addRow("number") << QByteArray("2.5");
+        QTest::addRow("null") << QByteArray("null");
+    }
+    void cacheKeepsSavedAnswerBytes()
+    {
+        QFETCH(QByteArray, json);
+        const QJsonValue expected = QJsonDocument::fromJson("[" + json + "]").array().at(0);
+        QVERIFY(!expected.isUndefined());
+        QTemporaryDir dir;
+        QVERIFY(CacheService::open(dir.path()));
+        CacheService::saveRaw(QStringLiteral("k"), json);
+        CacheService::close();
+        QVERIFY(CacheService::open(dir.path()));
+        QCOMPARE(CacheService::get(QStringLiteral("k")), std::optional<QJsonValue>(expected));
+        CacheService::close();
+    }
+
+    // Rows as earlier versions stored every value, inside a one-element array.
+    void cacheReadsRowsOfTheEarlierForm()
+    {
+        QTemporaryDir dir;
+        QVERIFY(CacheService::open(dir.path()));
+        CacheService::close();
+        QVERIFY(putRow(dir.path(), "7:3:contacts", QStringLiteral("[{\"data\":\"کهنه\"}]").toUtf8()));
+        QVERIFY(putRow(dir.path(), "7:3:count", "[5]"));
+        QVERIFY(CacheService::open(dir.path()));
+        QCOMPARE(CacheService::get(QStringLiteral("7:3:contacts")),
+                 std::optional<QJsonValue>(QJsonObject{{"data", QStringLiteral("کهنه")}}));
+        QCOMPARE(CacheService::get(QStringLiteral("7:3:count")), std::optional<QJsonValue>(5));
+        CacheService::close();
+    }
+
+    // A row that no longer decodes reads as no cached copy and is replaced by the next save.
+    void cacheDamagedRowReadsAsNone_data()
+    {
+        QTest::addColumn<QByteArray>("stored");
+        QTest::addRow("cut-off object") << QStringLiteral("{\"data\":\"کهن").toUtf8();
+        QTest::addRow("cut-off array") << QByteArray("[{\"data\":1}");
+        QTest::addRow("bad UTF-8") << QByteArray("{\"data\":\"\xC3\x28\"}");
+        QTest::addRow("html") << QByteArray("<html></html>");
+        QTest::addRow("empty") << QByteArray();
+        QTest::addRow("array of two") << QByteArray("[1,2]");
+    }
+    void cacheDamagedRowReadsAsNone()
+    {
+        QFETCH(QByteArray, stored);
+        QTemporaryDir dir;
+        QVERIFY(CacheService::open(dir.path()));
+        CacheService::close();
+        QVERIFY(putRow(dir.path(), "k", stored));
+        QVERIFY(CacheService::open(dir.path()));
+        QCOMPARE(CacheService::get(QStringLiteral("k")), std::nullopt);
+        CacheService::save(QStringLiteral("k"), QJsonObject{{"data", QStringLiteral("تازه")}});
+        QCOMPARE(CacheService::get(QStringLiteral("k")),
+                 std::optional<QJsonValue>(QJsonObject{{"data", QStringLiteral("تازه")}}));
         CacheService::close();
     }
 
