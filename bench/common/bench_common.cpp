@@ -9,9 +9,9 @@ namespace bench {
 
 namespace {
 
-// QString::toDouble, which costs about a microsecond a call. Plain decimals
-// ("-12", "2500.00") are read with std::from_chars, which rounds the same way
-// (to the nearest double); every other text goes to toDouble.
+// text.toDouble(), which costs about a microsecond a call: plain decimals ("-12",
+// "2500.00") are read with std::from_chars, which rounds to the nearest double as
+// toDouble does; any other text goes to toDouble itself.
 double decimal(const QString &text)
 {
     char digits[24];
