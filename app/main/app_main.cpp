@@ -3,6 +3,8 @@
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "core/controller_registry.h"
+#include "core/first_screen.h"
+#include "core/navigator.h"
 #include "core/theme_mode.h"
 #include "core/translator.h"
 #include "main/init_controllers.h"
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QPointer>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <exception>
@@ -80,10 +83,11 @@ void loadFonts()
     QGuiApplication::setFont(font);
 }
 
-QQmlApplicationEngine *createEngine()
+namespace {
+
+QQmlApplicationEngine *newEngine()
 {
     QQuickStyle::setStyle(QStringLiteral("Material"));
-    loadFonts();
     auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
     engine->addImportPath(QStringLiteral("qrc:/"));
     // The engine goes before the application object tears down its children: its
@@ -96,6 +100,20 @@ QQmlApplicationEngine *createEngine()
     }
     Translator::instance().setEngine(engine);
     return engine;
+}
+
+const QUrl &mainUrl()
+{
+    static const QUrl url(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml"));
+    return url;
+}
+
+} // namespace
+
+QQmlApplicationEngine *createEngine()
+{
+    loadFonts();
+    return newEngine();
 }
 
 QQmlApplicationEngine *engine()
@@ -115,8 +133,11 @@ QCoro::Task<bool> main()
     try {
         // 1. The toolkit's bindings.
         setIdentity();
-        QQmlApplicationEngine *engine = createEngine();
-        theEngine() = engine;
+        QQmlApplicationEngine *engine = newEngine();
+        // The interface's types compile on the engine's loader thread while the rest
+        // of the start runs here; the load in step 10 then finds them ready.
+        QPointer<QQmlComponent> warmUp = new QQmlComponent(engine, mainUrl(), QQmlComponent::Asynchronous, engine);
+        loadFonts();
         // 2. Languages, with the saved choice restored ("fa" when none).
         Translator::instance().restore();
         // 3. The local store.
@@ -135,6 +156,9 @@ QCoro::Task<bool> main()
         // signed out there is none to read, and a sign-in writes its own.
         if (isLogin || isContactLogin)
             co_await constant::loadProtected();
+        // The first screen compiles beside the controllers' start as well.
+        QPointer<QQmlComponent> firstScreenWarmUp = new QQmlComponent(
+            engine, Navigator::screenUrl(FirstScreen::choose(isLogin, isContactLogin)), QQmlComponent::Asynchronous, engine);
         // 8. Controllers.
         co_await _initControllers(isContactLogin);
         // 9. The saved theme mode.
@@ -142,7 +166,9 @@ QCoro::Task<bool> main()
         // 10. The interface.
         engine->setInitialProperties({{QStringLiteral("isLogin"), isLogin},
                                       {QStringLiteral("isContactLogin"), isContactLogin}});
-        engine->load(QUrl(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml")));
+        engine->load(mainUrl());
+        delete warmUp.data();
+        delete firstScreenWarmUp.data();
         // The window control is bound to the window by the host's window manager plug-in.
         if (!rootWindow())
             throw std::runtime_error("the main screen could not be built");
