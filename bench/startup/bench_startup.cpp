@@ -1,5 +1,7 @@
 // Start-up time to the first frame: the application (signed-out start) against a
 // minimal Qt Quick window with one text, several runs each; prints the ratio of medians.
+// It also times the toolkit's floor for the same screen (the sign-in form from the
+// Material style's controls alone), to show what the toolkit itself takes.
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -61,23 +63,29 @@ int main(int argc, char **argv)
     const QString bin = QCoreApplication::applicationDirPath();
     const QString appProgram = QStringLiteral(RAVANIK_VARNOTEK_PATH);
     const QString refProgram = QDir(bin).filePath(QStringLiteral("bench_startup_reference"));
+    const QString floorProgram = QDir(bin).filePath(QStringLiteral("bench_startup_floor"));
 
-    // One warm-up each, so both read their libraries from the page cache.
+    // One warm-up each, so all read their libraries from the page cache.
     runOnce(appProgram, env);
     runOnce(refProgram, env);
-    std::vector<double> a, r;
+    runOnce(floorProgram, env);
+    std::vector<double> a, r, f;
     for (int i = 0; i < runs; ++i) {
         const double x = runOnce(appProgram, env);
         const double y = runOnce(refProgram, env);
-        if (x < 0 || y < 0) {
+        const double z = runOnce(floorProgram, env);
+        if (x < 0 || y < 0 || z < 0) {
             std::fprintf(stderr, "bench_startup: a run did not reach its first frame\n");
             return 1;
         }
         a.push_back(x);
         r.push_back(y);
+        f.push_back(z);
     }
-    const double ma = median(a), mr = median(r);
-    std::printf("startup to first frame, median of %d runs: application %.1f ms, reference %.1f ms\n", runs, ma, mr);
+    const double ma = median(a), mr = median(r), mf = median(f);
+    std::printf("startup to first frame, median of %d runs: application %.1f ms, reference %.1f ms, "
+                "toolkit floor %.1f ms\n", runs, ma, mr, mf);
+    std::printf("toolkit floor / reference %.2f; application / toolkit floor %.2f\n", mf / mr, ma / mf);
     std::printf("ratio %.2f (goal: at most 1.5)\n", ma / mr);
     return 0;
 }
