@@ -78,9 +78,30 @@ bool minusOnTheLeft(const QString &text, Qt::LayoutDirection direction)
     return line.cursorToX(minus + 1) < line.cursorToX(minus + 2);
 }
 
+// Whether the currency is drawn before the amount in reading order (left of it on a
+// left-to-right screen, right of it on a right-to-left one), laid out as a text item
+// lays it out: the line's direction taken from the text itself.
+bool currencyBeforeAmount(const QString &text, const QString &currency, bool rtl)
+{
+    QTextLayout layout(text);
+    layout.beginLayout();
+    QTextLine line = layout.createLine();
+    line.setLineWidth(1000);
+    layout.endLayout();
+    const int c = int(text.indexOf(currency));
+    int digit = -1;
+    for (int i = 0; i < text.size() && digit < 0; ++i)
+        if (text.at(i).isDigit())
+            digit = i;
+    const qreal currencyX = line.cursorToX(c), digitX = line.cursorToX(digit);
+    return rtl ? currencyX > digitX : currencyX < digitX;
+}
+
 QString plain(QString text)
 {
-    return text.remove(QChar(0x2066)).remove(QChar(0x2069)).remove(QChar(0x202A)).remove(QChar(0x202C));
+    for (char16_t mark : {0x2066, 0x2068, 0x2069, 0x202A, 0x202C, 0x200E, 0x200F})
+        text.remove(QChar(mark));
+    return text;
 }
 
 } // namespace
@@ -138,6 +159,16 @@ private slots:
         // right-to-left text.
         const QString raw = childItem(childItem(host.window()->contentItem(), "card1"), "balance")->property("text").toString();
         QVERIFY(minusOnTheLeft(raw, Translator::instance().layoutDirection()));
+        // A Persian currency name keeps its place before the amount on both screens
+        // (an English line that began with it used to read right to left).
+        const bool rtl = Translator::instance().layoutDirection() == Qt::RightToLeft;
+        for (int card : {0, 1})
+            for (const char *name : {"amount", "balance"}) {
+                const QString shown =
+                    childItem(childItem(host.window()->contentItem(), qPrintable(u"card%1"_qs.arg(card))), name)
+                        ->property("text").toString();
+                QVERIFY2(currencyBeforeAmount(shown, u"افغانی"_qs, rtl), qPrintable(shown));
+            }
         auto *arrow = childItem(childItem(host.window()->contentItem(), "card1"), "typeArrow");
         QCOMPARE(arrow->property("text").toString(), u"north_east"_qs);
         QCOMPARE(arrow->property("color").value<QColor>(), QColor(u"#D32F2F"_qs));

@@ -44,9 +44,16 @@ Rectangle {
     function _isolate(text) {
         return "\u202A" + text + "\u202C"
     }
+    // A line that reads in the screen's direction whatever script it starts with
+    // (a right-to-left or left-to-right mark in front).
+    function _inScreenDirection(text) {
+        return (Language.rtl ? "\u200F" : "\u200E") + text
+    }
+    // The currency (an isolate, so a Persian name never reorders the number beside
+    // it) before the amount.
     function _formatAmount(value) {
         const amount = _isolate(TransactionFormat.formatAmount(Number(value) || 0))
-        return shownCurrency.trim() === "" ? amount : shownCurrency + " " + amount
+        return shownCurrency.trim() === "" ? amount : "\u2068" + shownCurrency + "\u2069 " + amount
     }
     function _whenText() {
         const time = _formatTime()
@@ -155,7 +162,7 @@ Rectangle {
                 objectName: "amount"
                 Layout.alignment: Qt.AlignRight
                 Layout.maximumWidth: 145
-                text: card._formatAmount(card.transaction ? card.transaction.amount : 0)
+                text: card._inScreenDirection(card._formatAmount(card.transaction ? card.transaction.amount : 0))
                 textFormat: Text.PlainText
                 font.family: "Vazirmatn"
                 font.pixelSize: 18
@@ -171,7 +178,8 @@ Rectangle {
                 objectName: "balance"
                 Layout.alignment: Qt.AlignRight
                 Layout.maximumWidth: 145
-                text: qsTr("balance") + ": " + card._formatAmount(card.transaction ? card.transaction.balance_after : 0)
+                text: card._inScreenDirection(qsTr("balance") + ": "
+                                              + card._formatAmount(card.transaction ? card.transaction.balance_after : 0))
                 textFormat: Text.PlainText
                 font.family: "Vazirmatn"
                 font.pixelSize: 11
