@@ -3,7 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Ravanik
 
-// The app-update prompt over the first screen; shows nothing unless a newer version is published.
+// The app-update prompt over the first screen, opened at start when a newer version is published.
 AppDialog {
     id: dialog
     title: qsTr("update_available")
@@ -28,5 +28,4 @@ AppDialog {
         Button { Layout.fillWidth: true; flat: true; text: qsTr("later"); onClicked: { UpdatePrompt.onLater(); dialog.close() } }
         Button { Layout.fillWidth: true; flat: true; text: qsTr("ignore"); onClicked: { UpdatePrompt.onIgnore(); dialog.close() } }
     }
-    Component.onCompleted: if (UpdatePrompt.updateAvailable) Qt.callLater(open)
 }

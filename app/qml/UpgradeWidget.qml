@@ -75,12 +75,7 @@ Item {
     Component.onCompleted: {
         Navigator.replaceAll(firstScreen())
         // The prompt is built only when there is something to offer.
-        if (UpdatePrompt.updateAvailable) {
-            const component = Qt.createComponent("UpdateDialog.qml")
-            if (component.status === Component.Ready)
-                component.createObject(upgrade)
-            else
-                console.warn("update prompt cannot be made:", component.errorString())
-        }
+        if (UpdatePrompt.updateAvailable)
+            Navigator.openDialog("UpdateDialog")
     }
 }

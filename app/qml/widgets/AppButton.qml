@@ -58,16 +58,14 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
             }
         }
-        // Made on the first busy state only.
+        // Made only while busy.
         Loader {
             anchors.centerIn: parent
             active: button.isLoading
-            visible: button.isLoading
             sourceComponent: BusyIndicator {
                 objectName: "busy"
                 width: 25
                 height: 25
-                running: button.isLoading
                 Material.accent: "white"
             }
         }
