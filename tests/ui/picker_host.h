@@ -3,6 +3,8 @@
 // A window of the application's size that hosts the route stack's dialogs the way
 // the application's root (UpgradeWidget) does, so the pickers open through Navigator
 // as routes, without the root's first screen and the controllers it needs.
+#include "item_lookup.h"
+
 #include "core/navigator.h"
 #include "core/translator.h"
 #include "main/app_main.h"
@@ -105,17 +107,8 @@ ApplicationWindow {
     {
         QObject *d = dialog();
         auto *content = d ? d->property("contentItem").value<QQuickItem *>() : nullptr;
-        return content ? findItem(content->parentItem() ? content->parentItem() : content, objectName) : nullptr;
-    }
-
-    static QQuickItem *findItem(QQuickItem *root, const QString &objectName)
-    {
-        if (root->objectName() == objectName)
-            return root;
-        for (QQuickItem *child : root->childItems())
-            if (QQuickItem *found = findItem(child, objectName))
-                return found;
-        return nullptr;
+        return content ? itemsNamed(content->parentItem() ? content->parentItem() : content, objectName).value(0)
+                       : nullptr;
     }
 
     // A real mouse click in the middle of the named item; false when it is not shown.

@@ -5,6 +5,7 @@
 #include "../unit/test_support.h"
 #include "../unit/auth_test_support.h"
 #include "screenshot_support.h"
+#include "item_lookup.h"
 
 #include "constants/constant.h"
 #include "constants/local_store.h"
@@ -40,18 +41,10 @@ class UiAuthScreens : public QObject
     AuthController *m_auth = nullptr;
     int m_serial = 0;
 
-    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> *out)
-    {
-        if (item->objectName() == name)
-            out->append(item);
-        for (QQuickItem *c : item->childItems())
-            collect(c, name, out);
-    }
     // The visible item of that name on the topmost screen.
     QQuickItem *item(const QString &name) const
     {
-        QList<QQuickItem *> found;
-        collect(m_window->contentItem(), name, &found);
+        const QList<QQuickItem *> found = itemsNamed(m_window->contentItem(), name);
         for (auto it = found.crbegin(); it != found.crend(); ++it)
             if ((*it)->isVisible() && (*it)->opacity() > 0)
                 return *it;

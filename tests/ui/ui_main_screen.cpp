@@ -3,6 +3,7 @@
 // and sign-out; screenshots of the open drawer in Persian and English.
 #include "../unit/test_support.h"
 #include "screenshot_support.h"
+#include "item_lookup.h"
 
 #include "constants/constant.h"
 #include "constants/local_store.h"
@@ -72,18 +73,10 @@ class UiMainScreen : public QObject
     QQuickWindow *m_window = nullptr;
     FakeAuth *m_auth = nullptr;
 
-    // Every item of the window, popups included, in the visual tree.
-    static void collect(QQuickItem *item, const QString &name, QList<QQuickItem *> *out)
-    {
-        if (item->objectName() == name)
-            out->append(item);
-        for (QQuickItem *c : item->childItems())
-            collect(c, name, out);
-    }
+    // The first shown item of that name in the window, popups included.
     QQuickItem *item(const QString &name) const
     {
-        QList<QQuickItem *> found;
-        collect(m_window->contentItem(), name, &found);
+        const QList<QQuickItem *> found = itemsNamed(m_window->contentItem(), name);
         for (QQuickItem *i : found)
             if (i->isVisible())
                 return i;

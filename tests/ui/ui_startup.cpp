@@ -4,6 +4,7 @@
 // the user is fetched; a newer published version brings the update prompt.
 #include "../unit/test_support.h"
 #include "standin_process.h"
+#include "item_lookup.h"
 
 #include "constants/constant.h"
 #include "constants/local_store.h"
@@ -22,13 +23,12 @@ class UiStartup : public QObject
     StandinProcess m_backend;
     QString m_case;
 
-    static QQuickItem *find(QQuickItem *item, const QString &name)
+    // The first shown item of that name.
+    static QQuickItem *find(QQuickItem *root, const QString &name)
     {
-        if (item->objectName() == name && item->isVisible())
-            return item;
-        for (QQuickItem *c : item->childItems())
-            if (QQuickItem *f = find(c, name))
-                return f;
+        for (QQuickItem *item : itemsNamed(root, name))
+            if (item->isVisible())
+                return item;
         return nullptr;
     }
     // The popups that are open (they live in the window's overlay).
