@@ -117,11 +117,9 @@ QCoro::QmlTask BookController::deleteBook(int bookId)
 
 QCoro::Task<void> BookController::getAllAsync()
 {
-    QPointer<BookController> self(this);
-    const quint64 generation = ++m_listGeneration;
-    Busy busy(this);
+    const Load load(this, m_listGeneration, true);
     QList<Book> list = co_await BookService::books();
-    if (!self || generation != m_listGeneration)
+    if (!load.current())
         co_return;
     m_allBooks->setRecords(list);
     m_books->setRecords(std::move(list));
@@ -135,14 +133,9 @@ QCoro::Task<void> BookController::loadDefaultAsync()
 
 QCoro::Task<void> BookController::getBookAsync(int bookId, bool showLoading)
 {
-    QPointer<BookController> self(this);
-    const quint64 generation = ++m_bookGeneration;
-    std::optional<Busy> busy;
-    if (showLoading)
-        busy.emplace(this);
-
+    const Load load(this, m_bookGeneration, showLoading);
     std::optional<Book> book = co_await BookService::getBook(bookId);
-    if (!self || generation != m_bookGeneration)
+    if (!load.current())
         co_return;
     m_book = book;
     if (!book) {
@@ -156,7 +149,7 @@ QCoro::Task<void> BookController::getBookAsync(int bookId, bool showLoading)
     emit bookChanged();
 
     const std::optional<QList<Transaction>> list = co_await getTransactionsAsync(book->id.value_or(0));
-    if (!self || generation != m_bookGeneration || !list)
+    if (!load.current() || !list)
         co_return;
     m_book = withTotals(*book, *list);
     emit bookChanged();
@@ -165,11 +158,10 @@ QCoro::Task<void> BookController::getBookAsync(int bookId, bool showLoading)
 
 QCoro::Task<std::optional<QList<Transaction>>> BookController::getTransactionsAsync(int bookId)
 {
-    QPointer<BookController> self(this);
-    const quint64 generation = ++m_transactionsGeneration;
+    const Load load(this, m_transactionsGeneration, false);
     emit updated();
     QList<Transaction> list = co_await BookService::transactions(bookId);
-    if (!self || generation != m_transactionsGeneration)
+    if (!load.current())
         co_return std::nullopt;
     m_transactions->setRecords(list);
     emit updated();
