@@ -60,14 +60,6 @@ QCoro::Task<void> flushProtectedAtMost(std::chrono::milliseconds bound)
         qWarning("sign-out: the protected store did not confirm in time; the token is gone from memory");
 }
 
-template<class T> bool assign(T &field, const T &value)
-{
-    if (field == value)
-        return false;
-    field = value;
-    return true;
-}
-
 } // namespace
 
 AuthController::AuthController(QObject *parent)

@@ -55,13 +55,13 @@ void ContactController::onClose()
 
 void ContactController::setNameController(const QString &text)
 {
-    if (changeField(m_name, text))
+    if (assign(m_name, text))
         emit fieldsChanged();
 }
 
 void ContactController::setPhoneController(const QString &text)
 {
-    if (!changeField(m_phone, text))
+    if (!assign(m_phone, text))
         return;
     const QString trimmed = text.trimmed();
     if (m_usernameFollowsPhone && !trimmed.isEmpty())
@@ -71,13 +71,13 @@ void ContactController::setPhoneController(const QString &text)
 
 void ContactController::setNoteController(const QString &text)
 {
-    if (changeField(m_note, text))
+    if (assign(m_note, text))
         emit fieldsChanged();
 }
 
 void ContactController::setUsernameController(const QString &text)
 {
-    if (!changeField(m_username, text))
+    if (!assign(m_username, text))
         return;
     m_usernameFollowsPhone = text.isEmpty() || text == m_phone.trimmed();
     emit fieldsChanged();
@@ -85,7 +85,7 @@ void ContactController::setUsernameController(const QString &text)
 
 void ContactController::setSearchController(const QString &text)
 {
-    if (changeField(m_search, text))
+    if (assign(m_search, text))
         emit fieldsChanged();
 }
 

@@ -50,14 +50,6 @@ std::optional<QString> LedgerController::textOrNone(const QVariant &value)
     return value.toString();
 }
 
-bool LedgerController::changeField(QString &field, const QString &text)
-{
-    if (field == text)
-        return false;
-    field = text;
-    return true;
-}
-
 // Transaction lists -------------------------------------------------------------------
 
 TransactionListController::TransactionListController(QObject *parent)

@@ -64,8 +64,6 @@ protected:
     {
         return value ? QVariant::fromValue(*value) : QVariant();
     }
-    // Sets a form field; false when it already held the text.
-    static bool changeField(QString &field, const QString &text);
 
     // One load of a list: beginning it makes the answers of the list's earlier loads
     // (counted by its generation) stale; with busy it holds the busy flag until it ends.

@@ -58,7 +58,7 @@ void TransactionController::onClose()
 
 void TransactionController::setAmountText(const QString &text)
 {
-    if (!changeField(m_amount, text))
+    if (!assign(m_amount, text))
         return;
     emit fieldsChanged();
     setTextAmount(text.trimmed());
@@ -71,13 +71,13 @@ void TransactionController::setAmountController(const QString &text)
 
 void TransactionController::setNumberController(const QString &text)
 {
-    if (changeField(m_number, text))
+    if (assign(m_number, text))
         emit fieldsChanged();
 }
 
 void TransactionController::setDescriptionController(const QString &text)
 {
-    if (changeField(m_description, text))
+    if (assign(m_description, text))
         emit fieldsChanged();
 }
 

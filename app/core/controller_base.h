@@ -29,6 +29,16 @@ signals:
     // Emitted whenever state shown on screen changed.
     void updated();
 
+protected:
+    // Sets a field of the controller's state; false when it already held the value.
+    template<class T> static bool assign(T &field, const T &value)
+    {
+        if (field == value)
+            return false;
+        field = value;
+        return true;
+    }
+
 private:
     bool m_loading = false;
 };
