@@ -3,7 +3,7 @@
 #include "controllers/currency_controller.h"
 #include "core/alert.h"
 #include "core/controller_registry.h"
-#include "core/money.h"
+#include "base/money.h"
 #include "services/book_service.h"
 #include "services/ledger_paths.h"
 

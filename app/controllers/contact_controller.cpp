@@ -4,7 +4,7 @@
 #include "constants/local_store.h"
 #include "controllers/book_controller.h"
 #include "core/controller_registry.h"
-#include "core/money.h"
+#include "base/money.h"
 #include "services/contact_service.h"
 
 #include <QCoroSignal>

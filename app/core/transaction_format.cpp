@@ -1,6 +1,6 @@
 #include "core/transaction_format.h"
 
-#include "core/money.h"
+#include "base/money.h"
 #include "core/translator.h"
 #include "services/receipt_image.h"
 

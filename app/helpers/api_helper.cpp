@@ -195,19 +195,6 @@ QMap<QString, QString> bearerHeader()
              QStringLiteral("Bearer ") + constant::getData(QStringLiteral("token")).value_or(QString())}};
 }
 
-QByteArray FormBody::encode() const
-{
-    QByteArray out;
-    for (qsizetype i = 0; i < m_fields.size(); ++i) {
-        if (i > 0)
-            out += '&';
-        out += QUrl::toPercentEncoding(m_fields.at(i).first);
-        out += '=';
-        out += QUrl::toPercentEncoding(m_fields.at(i).second);
-    }
-    return out;
-}
-
 bool ApiAnswer::isJson() const
 {
     try {
@@ -358,12 +345,14 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
     co_return answer;
 }
 
-QCoro::Task<std::optional<QJsonValue>> ApiHelper::writeWithAnswer(QByteArray method, QString url, FormBody body,
-                                                                  QString title, QMap<QString, QString> headers)
+QCoro::Task<WriteAnswer> ApiHelper::writeAnswer(QByteArray method, QString url, FormBody body,
+                                                 QMap<QString, QString> headers)
 {
     const ApiAnswer answer = co_await send(std::move(method), std::move(url), std::move(body), std::move(headers));
+    WriteAnswer out;
+    out.status = answer.status;
     if (answer.status != 200)
-        co_return std::nullopt;
+        co_return out;
 
     const QJsonValue value = answer.json();
     if (!value.isObject())
@@ -377,8 +366,22 @@ QCoro::Task<std::optional<QJsonValue>> ApiHelper::writeWithAnswer(QByteArray met
         throw ParseError(QStringLiteral("The answer's message is not text."));
     if (!(success.isBool() || success.isUndefined() || success.isNull()))
         throw ParseError(QStringLiteral("The answer's success is not a boolean."));
-    alert::alert(message.toString(), title, std::nullopt, success.toBool(false));
-    co_return value;
+    out.answered = true;
+    out.success = success.toBool(false);
+    out.message = message.toString();
+    out.body = value;
+    co_return out;
+}
+
+QCoro::Task<std::optional<QJsonValue>> ApiHelper::writeWithAnswer(QByteArray method, QString url, FormBody body,
+                                                                  QString title, QMap<QString, QString> headers)
+{
+    const WriteAnswer answer =
+        co_await writeAnswer(std::move(method), std::move(url), std::move(body), std::move(headers));
+    if (!answer.answered)
+        co_return std::nullopt;
+    alert::alert(answer.message, title, std::nullopt, answer.success);
+    co_return answer.body;
 }
 
 QCoro::Task<bool> ApiHelper::write(QByteArray method, QString url, FormBody body, QString title,

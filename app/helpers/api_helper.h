@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app_export.h"
+#include "base/errors.h"
+#include "base/form_body.h"
 
 #include <QByteArray>
 #include <QCoroTask>
@@ -22,51 +24,6 @@ APP_EXPORT QString backendSiteRoot();
 // {"Authorization": "Bearer <stored token>"}.
 APP_EXPORT QMap<QString, QString> bearerHeader();
 
-// An unusable answer of a cached read.
-class APP_EXPORT ApiUnavailableException : public std::runtime_error
-{
-public:
-    explicit ApiUnavailableException(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
-    QString message() const { return m_message; }
-
-private:
-    QString m_message;
-};
-
-// A transport failure (no connection, TLS refused, a body that does not decode).
-class APP_EXPORT ApiTransportError : public std::runtime_error
-{
-public:
-    explicit ApiTransportError(const QString &message) : std::runtime_error(message.toStdString()) {}
-};
-
-// A required field of the wrong type in an answer.
-class APP_EXPORT ParseError : public std::runtime_error
-{
-public:
-    explicit ParseError(const QString &message) : std::runtime_error(message.toStdString()) {}
-};
-
-// A URL-encoded form body; every key and value is percent-encoded in UTF-8, so
-// "+", "&", "=" and Persian text arrive intact.
-class APP_EXPORT FormBody
-{
-public:
-    FormBody() = default;
-    FormBody(std::initializer_list<QPair<QString, QString>> fields) : m_fields(fields) {}
-    FormBody &add(const QString &key, const QString &value)
-    {
-        m_fields.append({key, value});
-        return *this;
-    }
-    const QList<QPair<QString, QString>> &fields() const { return m_fields; }
-    QByteArray encode() const;
-
-private:
-    QList<QPair<QString, QString>> m_fields;
-};
-
 // A raw answer of a direct request.
 struct APP_EXPORT ApiAnswer
 {
@@ -76,6 +33,20 @@ struct APP_EXPORT ApiAnswer
     bool isJson() const;
     // The decoded JSON body; throws ApiTransportError when it does not decode.
     QJsonValue json() const;
+};
+
+// What a write's answer said. `answered` is a 200 answer with a readable JSON object;
+// a status other than 200 leaves everything unset (the write did not go through).
+struct APP_EXPORT WriteAnswer
+{
+    int status = 0;
+    bool answered = false;
+    // The answer's `success`; false when absent.
+    bool success = false;
+    // The answer's `message`; "" when absent.
+    QString message;
+    // The decoded 200 answer.
+    QJsonValue body;
 };
 
 class APP_EXPORT ApiHelper
@@ -123,6 +94,12 @@ public:
     // Same, for callers that need the decoded 200 answer too (none when not 200).
     static QCoro::Task<std::optional<QJsonValue>> writeWithAnswer(QByteArray method, QString url, FormBody body,
                                                                   QString title, QMap<QString, QString> headers = {});
+
+    // A write that shows nothing: the answer as WriteAnswer. A `message` that is not
+    // text or a `success` that is not a boolean throws ParseError; transport errors (a
+    // 200 body that is not JSON among them) propagate. The caller tells the user.
+    static QCoro::Task<WriteAnswer> writeAnswer(QByteArray method, QString url, FormBody body,
+                                                QMap<QString, QString> headers = {});
 
     // Whether a URL may be used: https anywhere, plain http only on loopback.
     static bool isAllowedUrl(const QUrl &url);

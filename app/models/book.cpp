@@ -1,6 +1,6 @@
 #include "models/book.h"
 
-#include "core/money.h"
+#include "base/money.h"
 #include "models/json_read.h"
 
 QString balanceStatus(double balance)

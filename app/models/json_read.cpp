@@ -1,6 +1,6 @@
 #include "models/json_read.h"
 
-#include "core/money.h"
+#include "base/money.h"
 
 #include <cmath>
 #include <limits>

@@ -34,7 +34,7 @@ APP_EXPORT QJsonArray listOf(const QJsonValue &answer, const char *what);
 
 } // namespace json_read
 
-#include "helpers/api_helper.h"
+#include "base/errors.h"
 
 template<class T> QList<T> json_read::dataList(const QJsonValue &answer)
 {

@@ -1,6 +1,6 @@
 #include "models/transaction.h"
 
-#include "core/money.h"
+#include "base/money.h"
 #include "models/json_read.h"
 
 #include <QRegularExpression>

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app_export.h"
-#include "helpers/api_helper.h"
+#include "base/errors.h"
+#include "base/form_body.h"
 #include "models/record_list_model.h"
 
 #include <QDateTime>

@@ -1,5 +1,7 @@
 #include "services/auth_service.h"
 
+#include "helpers/api_helper.h"
+
 #include "constants/constant.h"
 #include "core/alert.h"
 #include "core/translator.h"

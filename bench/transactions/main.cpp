@@ -7,7 +7,7 @@
 
 #include "constants/constant.h"
 #include "controllers/transaction_controller.h"
-#include "core/money.h"
+#include "base/money.h"
 #include "helpers/api_helper.h"
 #include "services/cache_service.h"
 

@@ -4,7 +4,7 @@
 #include "controllers/book_controller.h"
 #include "controllers/contact_controller.h"
 #include "controllers/transaction_controller.h"
-#include "core/money.h"
+#include "core/money_format.h"
 #include "main/app_main.h"
 #include "models/book.h"
 #include "models/contact.h"

@@ -1,6 +1,6 @@
 #include "test_support.h"
 
-#include "core/persian_words.h"
+#include "base/persian_words.h"
 
 #include <limits>
 

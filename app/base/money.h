@@ -2,12 +2,7 @@
 
 #include "app_export.h"
 
-#include <QObject>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
-
-class QQmlEngine;
-class QJSEngine;
 
 // Money as the screens show it: sums rounded to the shown precision before they are
 // compared or written, ASCII digits, the whole part grouped by three with ",", and
@@ -51,24 +46,3 @@ private:
 };
 
 } // namespace money
-
-// The money helpers for QML (`Money.format(amount)`).
-class APP_EXPORT MoneyFormat : public QObject
-{
-    Q_OBJECT
-    QML_NAMED_ELEMENT(Money)
-    QML_SINGLETON
-
-public:
-    static MoneyFormat *create(QQmlEngine *, QJSEngine *);
-
-    Q_INVOKABLE static QString format(double value) { return money::format(value); }
-    Q_INVOKABLE static QString decimalText(double value) { return money::decimalText(value); }
-    Q_INVOKABLE static QString groupDigits(const QString &text) { return money::groupDigits(text); }
-    Q_INVOKABLE static double round(double value) { return money::round(value); }
-    Q_INVOKABLE static int sign(double value) { return money::sign(value); }
-    Q_INVOKABLE static QString asciiDigits(const QString &text) { return money::asciiDigits(text); }
-
-private:
-    using QObject::QObject;
-};

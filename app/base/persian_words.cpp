@@ -1,4 +1,4 @@
-#include "core/persian_words.h"
+#include "base/persian_words.h"
 
 #include <QRegularExpression>
 #include <QStringList>

@@ -1,7 +1,6 @@
-#include "core/money.h"
+#include "base/money.h"
 
 #include <QLocale>
-#include <QQmlEngine>
 #include <cmath>
 
 namespace money {
@@ -117,8 +116,3 @@ double Sum::value() const
 }
 
 } // namespace money
-
-MoneyFormat *MoneyFormat::create(QQmlEngine *, QJSEngine *)
-{
-    return new MoneyFormat;
-}

@@ -1,0 +1,7 @@
+#include "core/book_switch.h"
+
+BookSwitch &BookSwitch::instance()
+{
+    static BookSwitch *s = new BookSwitch;
+    return *s;
+}
