@@ -84,6 +84,13 @@ QCoro::Task<QString> fetch(const QString &url, const QMap<QString, QString> &hea
     return ApiHelper::fetchWithCache<QString>(key, dataText, url, headers);
 }
 
+QCoro::Task<void> postForm(QString url)
+{
+    FormBody body;
+    body.add(QStringLiteral("secret"), QStringLiteral("body"));
+    co_await ApiHelper::writeAnswer(QByteArrayLiteral("POST"), url, body, bearerHeader());
+}
+
 QByteArray envelope(const QString &data)
 {
     return QJsonDocument(QJsonObject{{"success", true}, {"message", "ok"}, {"data", data}}).toJson();
@@ -433,29 +440,41 @@ private slots:
         QCOMPARE(alerts(), QString());
     }
 
-    // Redirects are followed on the same host only, so the bearer token stays there.
+    // Redirects are followed on the same scheme, host and port only, so the bearer
+    // token (and a 307's body) stays with the service it was meant for.
     void redirects_data()
     {
-        QTest::addColumn<bool>("sameHost");
-        QTest::newRow("same host") << true;
-        QTest::newRow("other host") << false;
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("status");
+        QTest::newRow("same host") << "same" << 302;
+        QTest::newRow("other host") << "127.0.0.2" << 302;
+        QTest::newRow("same host, other port") << "127.0.0.1" << 302;
+        QTest::newRow("307 to another port") << "127.0.0.1" << 307;
     }
 
     void redirects()
     {
-        QFETCH(bool, sameHost);
-        ScriptedHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
+        QFETCH(QString, to);
+        QFETCH(int, status);
+        const bool same = to == QLatin1String("same");
+        ScriptedHttpServer other(QHostAddress(same ? QStringLiteral("127.0.0.2") : to));
         QVERIFY(other.isListening());
         other.setAnswer(200, "application/json", envelope(kFresh));
-        const QString target = (sameHost ? m_server : other).url(QStringLiteral("/api/moved"));
-        m_server.setAnswerFor("/api/old", {302, "text/html", "", {{"Location", target.toUtf8()}}});
+        const QString target = (same ? m_server : other).url(QStringLiteral("/api/moved"));
+        m_server.setAnswerFor("/api/old", {status, "text/html", "", {{"Location", target.toUtf8()}}});
         m_server.setAnswerFor("/api/moved", {200, "application/json", envelope(kFresh), {}});
 
         const Outcome o = run(fetch(m_server.url(QStringLiteral("/api/old")), bearerHeader()));
-        QCOMPARE(o.result, sameHost ? kFresh : QString());
-        QCOMPARE(o.error, sameHost ? QString() : QStringLiteral("transport"));
-        QCOMPARE(m_server.requests().size(), sameHost ? 2 : 1);
+        QCOMPARE(o.result, same ? kFresh : QString());
+        QCOMPARE(o.error, same ? QString() : QStringLiteral("transport"));
+        QCOMPARE(m_server.requests().size(), same ? 2 : 1);
         QCOMPARE(other.requests().size(), 0);
+
+        if (status == 307) {
+            const Outcome w = run(postForm(m_server.url(QStringLiteral("/api/old"))));
+            QCOMPARE(w.error, QStringLiteral("transport"));
+            QCOMPARE(other.requests().size(), 0);
+        }
     }
 
     // A certificate that does not verify is never accepted.
