@@ -13,7 +13,11 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -475,6 +479,42 @@ private slots:
             QCOMPARE(w.error, QStringLiteral("transport"));
             QCOMPARE(other.requests().size(), 0);
         }
+    }
+
+    // A backend that takes the connection and never answers: after the time-out a read
+    // falls back to its cached copy (or fails), and a write reports that it did not go
+    // through.
+    void silentBackendTimesOut_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("cached") << true;
+        QTest::newRow("no cache") << false;
+    }
+
+    void silentBackendTimesOut()
+    {
+        QFETCH(bool, cached);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = silent.nextPendingConnection())
+                held << s;
+        });
+        QSettings().setValue(QStringLiteral("network/timeout_seconds"), 1);
+        const QString url = QStringLiteral("http://127.0.0.1:%1/api/x").arg(silent.serverPort());
+        if (cached)
+            putCached(kCached);
+
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome read = run(fetch(url));
+        QCOMPARE(read.result, cached ? kCached : QString());
+        QCOMPARE(read.error, cached ? QString() : QStringLiteral("transport"));
+        QVERIFY(timer.elapsed() >= 900 && timer.elapsed() < 10000);
+        QCOMPARE(run(postForm(url)).error, QStringLiteral("transport"));
+        QVERIFY(!held.isEmpty());
+        QSettings().remove(QStringLiteral("network/timeout_seconds"));
     }
 
     // A certificate that does not verify is never accepted.
