@@ -110,7 +110,8 @@ void SignInThrottle::failed(const std::string &key, int freeFailures, int64_t fi
     Entry &e = entries_[key];
     e.failures += 1;
     e.last = now;
-    int over = e.failures - freeFailures;
+    // The failure that uses up the free ones starts the first wait.
+    int over = e.failures - freeFailures + 1;
     if (over <= 0)
         return;
     int64_t wait = firstWaitSeconds * 1000;

@@ -33,8 +33,8 @@ struct Options {
     int bodyTimeout = 60;                   // seconds to send its body
 };
 
-// Failed sign-ins per key (an e-mail, a contact's phone): past the free failures, each
-// further one makes the key wait twice as long as the wait before, up to an hour.
+// Failed sign-ins per key (an e-mail, a contact's phone): the last of the free failures
+// starts a wait, and each further one a wait twice as long as the one before, up to an hour.
 class SignInThrottle {
 public:
     // Milliseconds to wait before the next try; 0 when it may go ahead.

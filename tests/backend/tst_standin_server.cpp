@@ -6,6 +6,10 @@
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QStringDecoder>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <csignal>
 
@@ -229,6 +233,76 @@ private slots:
         QVERIFY(t.elapsed() >= 380);
         QCOMPARE(r.status, 200);
         QVERIFY(r.json.isArray());
+    }
+
+    // Senders that trickle a request hold a worker only for a bounded time: a normal
+    // request still answers soon, senders past the head or body time are cut off, and
+    // the server still stops at once. Loopback only; every sender ends with the test.
+    void slowSenders_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("senders");
+        QTest::addColumn<bool>("inBody");   // a whole head, then the body a byte at a time
+        QTest::addColumn<int>("answerMs");  // the normal request answers within this
+        QTest::addColumn<bool>("cut");      // the senders are disconnected
+
+        QTest::newRow("64 heads beside the workers") << QStringList{} << 64 << false << 1500 << false;
+        QTest::newRow("more heads than workers")
+            << QStringList{"--workers", "4", "--head-timeout", "1"} << 8 << false << 4500 << true;
+        QTest::newRow("more bodies than workers")
+            << QStringList{"--workers", "4", "--body-timeout", "1"} << 8 << true << 4500 << true;
+    }
+
+    void slowSenders()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, senders);
+        QFETCH(bool, inBody);
+        QFETCH(int, answerMs);
+        QFETCH(bool, cut);
+
+        StandinProcess p;
+        QVERIFY(p.start(args));
+        const QByteArray start = inBody ? QByteArray("POST /api/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                     "Content-Type: application/x-www-form-urlencoded\r\n"
+                                                     "Content-Length: 100000\r\n\r\nemail=")
+                                        : QByteArray("GET /api/currencies HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+        QObject owner;
+        QList<QTcpSocket *> sockets;
+        for (int i = 0; i < senders; ++i) {
+            auto *s = new QTcpSocket(&owner);
+            s->connectToHost(QHostAddress::LocalHost, quint16(p.port()));
+            QVERIFY(s->waitForConnected(2000));
+            s->write(start);
+            sockets << s;
+        }
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, &owner, [&] {
+            for (auto *s : sockets)
+                if (s->state() == QAbstractSocket::ConnectedState)
+                    s->write("a");
+        });
+        trickle.start(100);
+        QTest::qWait(300);  // every sender is taken by a worker or waits for one
+
+        QElapsedTimer t;
+        t.start();
+        auto r = p.client().get(p.baseUrl() + "/currencies");
+        QCOMPARE(r.status, 200);
+        QVERIFY2(t.elapsed() < answerMs, qPrintable(QString::number(t.elapsed()) + " ms"));
+        if (cut) {
+            auto connected = [&] {
+                return std::count_if(sockets.cbegin(), sockets.cend(), [](QTcpSocket *s) {
+                    return s->state() == QAbstractSocket::ConnectedState;
+                });
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 5000);
+        }
+        QElapsedTimer stopping;
+        stopping.start();
+        p.stop();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(stopping.elapsed() < 3000, qPrintable(QString::number(stopping.elapsed()) + " ms"));
     }
 
     void otpHook()
