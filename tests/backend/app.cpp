@@ -97,7 +97,7 @@ int64_t SignInThrottle::waitLeft(const std::string &key)
     return left > 0 ? left : 0;
 }
 
-void SignInThrottle::failed(const std::string &key, int freeFailures, int64_t firstWaitSeconds)
+void SignInThrottle::failed(const std::string &key, int64_t freeFailures, int64_t firstWaitSeconds)
 {
     std::lock_guard<std::mutex> lock(mu_);
     int64_t now = steadyMs();
@@ -111,11 +111,11 @@ void SignInThrottle::failed(const std::string &key, int freeFailures, int64_t fi
     e.failures += 1;
     e.last = now;
     // The failure that uses up the free ones starts the first wait.
-    int over = e.failures - freeFailures + 1;
+    int64_t over = e.failures - freeFailures + 1;
     if (over <= 0)
         return;
     int64_t wait = firstWaitSeconds * 1000;
-    for (int i = 1; i < over && wait < kLongestWaitMs; ++i)
+    for (int64_t i = 1; i < over && wait < kLongestWaitMs; ++i)
         wait *= 2;
     e.until = now + std::min(wait, kLongestWaitMs);
 }

@@ -25,12 +25,12 @@ struct Options {
     std::string tlsKey;
     bool testHooks = false;
     int64_t tokenLifetime = 30 * 24 * 3600;  // seconds, user and contact tokens
-    int codesPerHour = 5;                   // one-time codes sent to one e-mail
-    int signInFailures = 5;                 // failed sign-ins before the first wait
+    int64_t codesPerHour = 5;               // one-time codes sent to one e-mail
+    int64_t signInFailures = 5;             // failed sign-ins before the first wait
     int64_t signInWait = 30;                // seconds of the first wait; doubles after
-    int workers = 128;
-    int headTimeout = 10;                   // seconds to send a request's head
-    int bodyTimeout = 60;                   // seconds to send its body
+    int64_t workers = 128;
+    int64_t headTimeout = 10;               // seconds to send a request's head
+    int64_t bodyTimeout = 60;               // seconds to send its body
 };
 
 // Failed sign-ins per key (an e-mail, a contact's phone): the last of the free failures
@@ -39,7 +39,7 @@ class SignInThrottle {
 public:
     // Milliseconds to wait before the next try; 0 when it may go ahead.
     int64_t waitLeft(const std::string &key);
-    void failed(const std::string &key, int freeFailures, int64_t firstWaitSeconds);
+    void failed(const std::string &key, int64_t freeFailures, int64_t firstWaitSeconds);
     void succeeded(const std::string &key);
 
 private:

@@ -97,8 +97,8 @@ private:
 
 }  // namespace
 
-ConnectionWatch::ConnectionWatch(int headSeconds, int bodySeconds)
-    : headMs_(int64_t(headSeconds) * 1000), bodyMs_(int64_t(bodySeconds) * 1000), watcher_([this] { run(); })
+ConnectionWatch::ConnectionWatch(int64_t headSeconds, int64_t bodySeconds)
+    : headMs_(headSeconds * 1000), bodyMs_(bodySeconds * 1000), watcher_([this] { run(); })
 {
 }
 

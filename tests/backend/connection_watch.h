@@ -15,7 +15,7 @@ namespace standin {
 
 class ConnectionWatch {
 public:
-    ConnectionWatch(int headSeconds, int bodySeconds);
+    ConnectionWatch(int64_t headSeconds, int64_t bodySeconds);
     ~ConnectionWatch();
     ConnectionWatch(const ConnectionWatch &) = delete;
     ConnectionWatch &operator=(const ConnectionWatch &) = delete;

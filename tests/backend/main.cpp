@@ -31,6 +31,22 @@ void usage(std::ostream &out)
            "\"listening on http(s)://HOST:PORT/api\" once connections are accepted.\n";
 }
 
+// Options that take a whole number, with their ranges.
+struct NumberOption {
+    const char *name;
+    int64_t Options::*field;
+    int64_t low, high;
+};
+const NumberOption kNumberOptions[] = {
+    {"--token-lifetime", &Options::tokenLifetime, 1, int64_t(10) * 365 * 24 * 3600},
+    {"--codes-per-hour", &Options::codesPerHour, 1, 1000000},
+    {"--sign-in-failures", &Options::signInFailures, 1, 1000000},
+    {"--sign-in-wait", &Options::signInWait, 1, 3600},
+    {"--workers", &Options::workers, 1, 1024},
+    {"--head-timeout", &Options::headTimeout, 1, 3600},
+    {"--body-timeout", &Options::bodyTimeout, 1, 3600},
+};
+
 bool parseArgs(int argc, char **argv, Options &o)
 {
     for (int i = 1; i < argc; ++i) {
@@ -42,37 +58,16 @@ bool parseArgs(int argc, char **argv, Options &o)
             return true;
         };
         std::string v;
-        // A whole number from low to high.
-        auto number = [&](auto &out, int64_t low, int64_t high) {
+        const NumberOption *numeric = nullptr;
+        for (const auto &n : kNumberOptions)
+            numeric = a == n.name ? &n : numeric;
+        if (numeric) {
             if (!value(v))
                 return false;
             auto n = parseId(v);
-            if (!n || *n < low || *n > high)
+            if (!n || *n < numeric->low || *n > numeric->high)
                 return false;
-            out = static_cast<std::remove_reference_t<decltype(out)>>(*n);
-            return true;
-        };
-        if (a == "--token-lifetime") {
-            if (!number(o.tokenLifetime, 1, int64_t(10) * 365 * 24 * 3600))
-                return false;
-        } else if (a == "--codes-per-hour") {
-            if (!number(o.codesPerHour, 1, 1000000))
-                return false;
-        } else if (a == "--sign-in-failures") {
-            if (!number(o.signInFailures, 1, 1000000))
-                return false;
-        } else if (a == "--sign-in-wait") {
-            if (!number(o.signInWait, 1, 3600))
-                return false;
-        } else if (a == "--workers") {
-            if (!number(o.workers, 1, 1024))
-                return false;
-        } else if (a == "--head-timeout") {
-            if (!number(o.headTimeout, 1, 3600))
-                return false;
-        } else if (a == "--body-timeout") {
-            if (!number(o.bodyTimeout, 1, 3600))
-                return false;
+            o.*numeric->field = *n;
         } else if (a == "--listen") {
             if (!value(v))
                 return false;

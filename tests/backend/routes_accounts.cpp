@@ -205,6 +205,7 @@ Reply verifyOtp(App &app, Request &r)
 {
     std::string email = normalizeEmail(requireKey(r, "email"));
     std::string code = trim(requireKey(r, "otp"));
+    app.db.run("DELETE FROM otps WHERE expires_at < ?1", {unixNow()});
     auto st = app.db.prepare("SELECT id, purpose, code_hash FROM otps WHERE email = ?1 "
                              "AND used = 0 AND expires_at >= ?2 ORDER BY id DESC LIMIT 1");
     st.bind(1, email).bind(2, unixNow());

@@ -62,6 +62,9 @@ private slots:
         QTest::newRow("port out of range") << QStringList{"--listen", "127.0.0.1:70000", "--db", "x.sqlite"};
         QTest::newRow("certificate without key") << QStringList{"--db", "x.sqlite", "--tls-cert", "c.pem"};
         QTest::newRow("unknown option") << QStringList{"--db", "x.sqlite", "--verbose"};
+        QTest::newRow("no workers") << QStringList{"--db", "x.sqlite", "--workers", "0"};
+        QTest::newRow("lifetime in words") << QStringList{"--db", "x.sqlite", "--token-lifetime", "month"};
+        QTest::newRow("wait without a value") << QStringList{"--db", "x.sqlite", "--sign-in-wait"};
     }
 
     void badArguments()
