@@ -11,6 +11,8 @@
 
 #include <algorithm>
 
+#include <sqlite3.h>
+
 #include <csignal>
 
 class ServerTest : public QObject {
@@ -52,6 +54,56 @@ private slots:
         // The records survive the stop.
         QVERIFY(p.start());
         QVERIFY(p.login("stop@example.test", "secret1").ok());
+    }
+
+    // A database of the earlier layout (no stored running sums, tokens without an end)
+    // is brought up to date: balances, totals and sessions are as they were.
+    void earlierDatabase()
+    {
+        StandinProcess p;
+        QVERIFY(p.start());
+        auto a = p.createAccount("layout@example.test");
+        QVERIFY(a.ok());
+        const QString uid = QString::number(a.userId);
+        auto c = p.client().post(p.baseUrl() + "/user/" + uid + "/" + QString::number(a.bookId) + "/contacts",
+                                 {{"name", "c"}, {"phone", ""}, {"note", ""}, {"type", "vendor"}, {"username", ""}},
+                                 a.token);
+        const QString cid = QString::number(c.data().toObject().value("id").toInteger());
+        const QList<QPair<QString, QString>> rows{{"credit", "2025-03-05 10:00"}, {"debit", "2025-03-01 10:00"},
+                                                  {"credit", "2025-03-03 10:00"}};
+        for (const auto &[type, date] : rows)
+            QVERIFY(p.client()
+                        .post(p.baseUrl() + "/user/transactions/" + uid,
+                              {{"contact_id", cid}, {"transaction_no", ""}, {"type", type}, {"amount", "10.5"},
+                               {"transaction_date", date}, {"description", ""}, {"receipt", ""}},
+                              a.token)
+                        .success());
+        p.stop();
+
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(p.dbPath().toUtf8().constData(), &db), SQLITE_OK);
+        const char *earlier = "ALTER TABLE transactions DROP COLUMN run_in; ALTER TABLE transactions DROP COLUMN run_out;"
+                              "ALTER TABLE transactions DROP COLUMN run_balance; ALTER TABLE contacts DROP COLUMN total_in;"
+                              "ALTER TABLE contacts DROP COLUMN total_out; DROP TABLE otp_requests;"
+                              "DROP INDEX tokens_user; DROP INDEX tokens_expiry; UPDATE tokens SET expires_at = NULL;"
+                              "PRAGMA user_version = 1;";
+        char *err = nullptr;
+        const int rc = sqlite3_exec(db, earlier, nullptr, nullptr, &err);
+        const QString message = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        sqlite3_close(db);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+
+        QVERIFY(p.start());
+        QCOMPARE(p.client().get(p.baseUrl() + "/user/" + uid + "/books", a.token).status, 200);
+        const QJsonObject contact = p.client().get(p.baseUrl() + "/user/contact/" + cid, a.token).data().toObject();
+        QCOMPARE(contact.value("total_in").toDouble(), 21.0);
+        QCOMPARE(contact.value("total_out").toDouble(), 10.5);
+        QList<double> balances;  // newest first
+        for (const auto &v : p.client().get(p.baseUrl() + "/user/contact/transactions/" + cid, a.token).data().toArray())
+            balances << v.toObject().value("balance_after").toDouble();
+        QCOMPARE(balances, (QList<double>{10.5, 0.0, -10.5}));
+        QVERIFY(p.createAccount("after@example.test").ok());
     }
 
     void badArguments_data()
