@@ -85,6 +85,7 @@ int64_t steadyMs()
 }
 constexpr int64_t kLongestWaitMs = 3600 * 1000;
 constexpr int64_t kForgetAfterMs = 24 * 3600 * 1000;
+constexpr size_t kCrowded = 100000;
 }  // namespace
 
 int64_t SignInThrottle::waitLeft(const std::string &key)
@@ -101,11 +102,17 @@ void SignInThrottle::failed(const std::string &key, int64_t freeFailures, int64_
 {
     std::lock_guard<std::mutex> lock(mu_);
     int64_t now = steadyMs();
-    for (auto it = entries_.begin(); it != entries_.end();) {
-        if (now - it->second.last > kForgetAfterMs && it->second.until <= now)
-            it = entries_.erase(it);
-        else
-            ++it;
+    // Now and then, forget keys whose wait is over and that were quiet for a day (all of
+    // them whose wait is over once there are very many).
+    if (entries_.size() >= nextPrune_) {
+        const bool crowded = entries_.size() >= kCrowded;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.until <= now && (crowded || now - it->second.last > kForgetAfterMs))
+                it = entries_.erase(it);
+            else
+                ++it;
+        }
+        nextPrune_ = std::max<size_t>(1024, entries_.size() * 2);
     }
     Entry &e = entries_[key];
     e.failures += 1;

@@ -50,6 +50,7 @@ private:
     };
     std::mutex mu_;
     std::map<std::string, Entry> entries_;
+    size_t nextPrune_ = 1024;
 };
 
 // What every worker shares.

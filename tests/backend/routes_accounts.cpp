@@ -85,8 +85,8 @@ std::optional<Reply> codeFlood(App &app, const std::string &email)
     return tooMany("Too many codes were asked for this e-mail. Please try again in " + waitText(left) + ".", left);
 }
 
-// Replaces the e-mail's earlier codes. Used and expired codes go; a code locked by wrong
-// tries stays (unusable) until it expires, so that a new one may be asked for.
+// Replaces the e-mail's earlier codes and drops expired ones. (Until then a code locked by
+// wrong tries stays, unusable: it lets a new one be asked for.)
 void issueOtp(App &app, const std::string &email, const char *purpose)
 {
     char code[8];

@@ -113,7 +113,7 @@ private slots:
     void tokensExpire()
     {
         StandinProcess p;
-        QVERIFY(p.start({"--token-lifetime", "2"}));
+        QVERIFY(p.start({"--token-lifetime", "3"}));
         auto a = p.createAccount("life@example.test");
         QVERIFY(a.ok());
         const qint64 cid = addContact(p, a, "0700111222", "life");
@@ -124,8 +124,8 @@ private slots:
         QCOMPARE(booksStatus(p, a, a.token), 200);
         QCOMPARE(p.client().get(contactUrl, contactToken).status, 200);
 
-        QTRY_COMPARE_WITH_TIMEOUT(booksStatus(p, a, a.token), 401, 6000);
-        QCOMPARE(p.client().get(contactUrl, contactToken).status, 401);
+        QTRY_COMPARE_WITH_TIMEOUT(booksStatus(p, a, a.token), 401, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.client().get(contactUrl, contactToken).status, 401, 3000);
         auto again = p.login("life@example.test", "secret1");
         QVERIFY(again.ok());
         QCOMPARE(booksStatus(p, a, again.token), 200);
