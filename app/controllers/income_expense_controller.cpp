@@ -82,10 +82,12 @@ BookController *IncomeExpenseController::books() const
 
 void IncomeExpenseController::setAmountController(const QString &text)
 {
-    if (!assign(m_amount, text))
+    // Typed Persian or Arabic-Indic digits and decimal sign are shown in ASCII.
+    const QString ascii = money::asciiDigits(text).replace(QChar(0x066B), QLatin1Char('.'));
+    if (!assign(m_amount, ascii))
         return;
     emit fieldsChanged();
-    setTextAmount(text.trimmed());
+    setTextAmount(ascii.trimmed());
 }
 
 void IncomeExpenseController::setDescriptionController(const QString &text)
@@ -392,29 +394,29 @@ QCoro::Task<void> IncomeExpenseController::reloadAfterWrite()
 
 QCoro::Task<bool> IncomeExpenseController::addAsync()
 {
-    if (!valid())
-        co_return false;
-    QPointer<IncomeExpenseController> self(this);
-    Busy busy(this);
-    IncomeExpense entry = formEntry();
-    entry.bookId = ledger_paths::bookId();
-    const WriteAnswer answer = co_await IncomeExpenseService::add(entry);
-    tell(answer);
-    if (!self || !answer.success)
-        co_return answer.success;
-    clearForm();
-    co_await reloadAfterWrite();
-    co_return true;
+    return saveAsync(std::nullopt);
 }
 
 QCoro::Task<bool> IncomeExpenseController::editAsync(int entryId)
+{
+    return saveAsync(entryId);
+}
+
+QCoro::Task<bool> IncomeExpenseController::saveAsync(std::optional<int> entryId)
 {
     if (!valid())
         co_return false;
     QPointer<IncomeExpenseController> self(this);
     Busy busy(this);
-    // The id travels in the path only.
-    const WriteAnswer answer = co_await IncomeExpenseService::update(formEntry(), entryId);
+    IncomeExpense entry = formEntry();
+    WriteAnswer answer;
+    if (entryId) {
+        // The id travels in the path only.
+        answer = co_await IncomeExpenseService::update(entry, *entryId);
+    } else {
+        entry.bookId = ledger_paths::bookId();
+        answer = co_await IncomeExpenseService::add(entry);
+    }
     tell(answer);
     if (!self || !answer.success)
         co_return answer.success;

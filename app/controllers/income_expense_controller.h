@@ -166,6 +166,8 @@ signals:
     void fieldsChanged();
 
 private:
+    // A new entry (no id) or a change to one; the form is checked first.
+    QCoro::Task<bool> saveAsync(std::optional<int> entryId);
     void setLists(QList<IncomeExpense> list);
     void showMatching();
     QString today() const;

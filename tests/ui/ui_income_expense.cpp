@@ -22,7 +22,7 @@
 #include "main/init_controllers.h"
 #include "services/app_calendar.h"
 #include "services/cache_service.h"
-#include "standin_process.h"
+#include "standin_session.h"
 
 #include <QCoroTask>
 #include <QNetworkReply>
@@ -167,19 +167,15 @@ private slots:
     void initTestCase()
     {
         app_main::setIdentity();
-        QVERIFY(m_backend.start({"--test-hooks"}));
-        qputenv("RAVANIK_BACKEND_URL", m_backend.baseUrl().toUtf8());
-        QCoro::waitFor(constant::loadProtected());
-        LocalStore::instance().open(m_folder.path());
-        QVERIFY(CacheService::open(m_folder.path()));
-        m_account = m_backend.createAccount("screens@example.test");
-        QVERIFY(m_account.ok());
-        constant::saveData("id", QString::number(m_account.userId));
-        constant::saveData("token", m_account.token);
-        constant::saveIntData("book_id", int(m_account.bookId));
+        QVERIFY(startSignedIn(m_backend, m_folder.path(), "screens@example.test", m_account));
         constant::saveData("book", u"دفتر فروشگاه"_qs);
         LocalStore::instance().write("isLogin", true);
         AppCalendar::setGregorian(false);
+        // The book's currency: US dollars.
+        QVERIFY(m_backend.client()
+                    .put(api(QStringLiteral("/user/books/%1").arg(m_account.bookId)),
+                         {{"name", u"دفتر فروشگاه"_qs}, {"currency_id", "3"}}, m_account.token)
+                    .success());
         QVERIFY(addStored("income", "125000", "sales", u"فروش نقدی روز"_qs, "2025-01-05"));
         QVERIFY(addStored("income", "40000", "service", "", "2025-01-07"));
         QVERIFY(addStored("expense", "18500.5", "food", u"ناهار کارگران"_qs, "2025-01-08"));
@@ -309,6 +305,8 @@ private slots:
         QTRY_COMPARE(controller()->formType(), "income");
         typeInto("amountField", language == QLatin1String("fa") ? u"۲۵۰۰٫۷۵"_qs : u"2500.75"_qs);
         QTRY_COMPARE(text("amountWords", formPage()), u"دو هزار و پانصد ممیز هفتاد و پنج"_qs);
+        QCOMPARE(item("amountField", formPage())->property("text").toString(), "2500.75");
+        QCOMPARE(text("currencySuffix", formPage()), "$");
         chooseCategory("service");
         typeInto("descriptionField", description);
         saveScreenshot(m_window, "income_form_" + language, 600);
@@ -322,6 +320,7 @@ private slots:
         QTRY_COMPARE(rows().size(), before + 1);
         QVERIFY(rowWith(description));
         QVERIFY(text("entryAmount", rowWith(description)).endsWith("2,500.75\u2069"));
+        QVERIFY(text("entryAmount", rowWith(description)).startsWith("\u2068$\u2069 "));
 
         // Edit: the form opens on the entry; the amount changes.
         QVERIFY(openForm(description));

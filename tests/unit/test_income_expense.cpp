@@ -239,6 +239,9 @@ private slots:
         f.c.setAmountController(text);
         QVERIFY(clock.elapsed() < 1000);
         QVERIFY(f.c.amountWordsValue().has_value());
+        // The field shows what was typed in ASCII digits.
+        if (QTest::currentDataTag() == QLatin1String("persian digits"))
+            QCOMPARE(f.c.amountController(), "12.5");
         if (QTest::currentDataTag() == QLatin1String("largest 64-bit"))
             QVERIFY(!f.c.amountWords().isEmpty());
         else

@@ -14,7 +14,7 @@
 #include "helpers/api_helper.h"
 #include "services/cache_service.h"
 #include "services/income_expense_service.h"
-#include "standin_process.h"
+#include "standin_session.h"
 
 #include <QCoroTask>
 #include <QNetworkReply>
@@ -100,16 +100,7 @@ class TestIncomeExpenseBackend : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(backend.start({"--test-hooks"}));
-        qputenv("RAVANIK_BACKEND_URL", backend.baseUrl().toUtf8());
-        QCoro::waitFor(constant::loadProtected());
-        LocalStore::instance().open(folder.path());
-        QVERIFY(CacheService::open(folder.path()));
-        account = backend.createAccount("income@example.test");
-        QVERIFY(account.ok());
-        constant::saveData("id", QString::number(account.userId));
-        constant::saveData("token", account.token);
-        useBook(int(account.bookId));
+        QVERIFY(startSignedIn(backend, folder.path(), "income@example.test", account));
         const StandinReply made = backend.client().post(api(QStringLiteral("/user/%1/books").arg(account.userId)),
                                                         {{"name", "Second"}, {"currency_id", "1"}}, account.token);
         otherBook = int(made.data().toObject().value("id").toInteger());
