@@ -3,9 +3,10 @@
 #include "base/money.h"
 #include "base/persian_words.h"
 #include "controllers/book_controller.h"
-#include "core/alert.h"
+#include "base/text_limits.h"
 #include "core/book_switch.h"
 #include "core/controller_registry.h"
+#include "core/request_alerts.h"
 #include "services/app_calendar.h"
 #include "services/income_expense_service.h"
 #include "services/ledger_paths.h"
@@ -237,13 +238,19 @@ QString IncomeExpenseController::validateDate(const QString &text)
     return AppCalendar::parse(text) ? QString() : QStringLiteral("date_invalid");
 }
 
+QString IncomeExpenseController::validateDescription(const QString &text)
+{
+    return text_limits::fits(text.trimmed(), text_limits::kDescription) ? QString() : QStringLiteral("text_too_long");
+}
+
 bool IncomeExpenseController::valid()
 {
     if (!m_formKey->shown())
         return false;
     return m_formKey->publish({{QStringLiteral("amount"), validateAmount(m_amount)},
                                {QStringLiteral("category"), validateCategory(m_category)},
-                               {QStringLiteral("date"), validateDate(m_date)}});
+                               {QStringLiteral("date"), validateDate(m_date)},
+                               {QStringLiteral("description"), validateDescription(m_description)}});
 }
 
 IncomeExpense IncomeExpenseController::formEntry() const
@@ -373,14 +380,6 @@ QCoro::Task<void> IncomeExpenseController::filterItemsAsync()
 
 // Writes --------------------------------------------------------------------------
 
-void IncomeExpenseController::tell(const WriteAnswer &answer)
-{
-    if (answer.answered)
-        alert::alert(answer.message, kTitle, std::nullopt, answer.success);
-    else if (!answer.message.isEmpty())
-        alert::alert(answer.message, kTitle, std::nullopt, false);
-}
-
 QCoro::Task<void> IncomeExpenseController::reloadAfterWrite()
 {
     QPointer<IncomeExpenseController> self(this);
@@ -417,7 +416,7 @@ QCoro::Task<bool> IncomeExpenseController::saveAsync(std::optional<int> entryId)
         entry.bookId = ledger_paths::bookId();
         answer = co_await IncomeExpenseService::add(entry);
     }
-    tell(answer);
+    request_alerts::showAnswer(answer, kTitle);
     if (!self || !answer.success)
         co_return answer.success;
     clearForm();
@@ -430,7 +429,7 @@ QCoro::Task<bool> IncomeExpenseController::deleteItemAsync(int entryId)
     QPointer<IncomeExpenseController> self(this);
     Busy busy(this);
     const WriteAnswer answer = co_await IncomeExpenseService::remove(entryId);
-    tell(answer);
+    request_alerts::showAnswer(answer, kTitle);
     if (!self || !answer.success)
         co_return answer.success;
     co_await reloadAfterWrite();

@@ -37,7 +37,7 @@ class APP_EXPORT IncomeExpenseController : public LedgerController
     Q_PROPERTY(QString descriptionController READ descriptionController WRITE setDescriptionController NOTIFY fieldsChanged)
     /// The list page's search text.
     Q_PROPERTY(QString searchController READ searchController WRITE setSearchController NOTIFY fieldsChanged)
-    /// Key of the entry form (fields "amount", "category", "date").
+    /// Key of the entry form (fields "amount", "category", "date", "description").
     Q_PROPERTY(FormKey *formKey READ formKey CONSTANT)
     /// The form's date, Gregorian YYYY-MM-DD as a rule.
     Q_PROPERTY(QString date READ date NOTIFY updated)
@@ -124,6 +124,8 @@ public:
     static QString validateAmount(const QString &text);
     static QString validateCategory(const std::optional<QString> &key);
     static QString validateDate(const QString &text);
+    // At most the backend's limit of characters, counted after trimming.
+    static QString validateDescription(const QString &text);
     // Whether an entry matches the local search text q (trimmed, lower case).
     static bool matchesSearch(const IncomeExpense &e, const QString &q);
     // The entry the form describes (no id, no book id).
@@ -171,8 +173,6 @@ private:
     void setLists(QList<IncomeExpense> list);
     void showMatching();
     QString today() const;
-    // What the backend said about a write, shown under the action's title.
-    static void tell(const WriteAnswer &answer);
     // After a write the backend took: the lists as the page shows them, then the book.
     QCoro::Task<void> reloadAfterWrite();
     BookController *books() const;

@@ -1,7 +1,8 @@
 #include "services/income_expense_service.h"
 
+#include "constants/cache_service.h"
+
 #include "models/json_read.h"
-#include "services/cache_service.h"
 #include "services/ledger_paths.h"
 
 using namespace ledger_paths;

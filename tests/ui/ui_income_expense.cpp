@@ -21,7 +21,7 @@
 #include "main/app_main.h"
 #include "main/init_controllers.h"
 #include "services/app_calendar.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 #include "standin_session.h"
 
 #include <QCoroTask>

@@ -5,7 +5,7 @@
 // and first book are the stored session.
 #include "constants/constant.h"
 #include "constants/local_store.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 #include "standin_process.h"
 
 #include <QCoroTask>

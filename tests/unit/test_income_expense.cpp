@@ -203,6 +203,27 @@ private slots:
         }
     }
 
+    // The backend's limit, in characters: a Persian letter counts once.
+    void descriptionLimit_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("2000 Persian letters") << QString(2000, u'ش') << "";
+        QTest::newRow("2000 and blanks around") << "  " + QString(2000, u'a') + "  " << "";
+        QTest::newRow("2001 letters") << QString(2001, u'ش') << "text_too_long";
+    }
+    void descriptionLimit()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, error);
+        Form f;
+        f.c.setAmountController("5");
+        f.c.setCategory("food");
+        f.c.setDescriptionController(description);
+        QCOMPARE(f.c.valid(), error.isEmpty());
+        QCOMPARE(f.c.formKey()->errorOf("description"), error);
+    }
+
     void formOffScreenIsNeverValid()
     {
         IncomeExpenseController c;

@@ -12,7 +12,7 @@
 #include "core/book_switch.h"
 #include "core/controller_registry.h"
 #include "helpers/api_helper.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 #include "services/income_expense_service.h"
 #include "standin_session.h"
 

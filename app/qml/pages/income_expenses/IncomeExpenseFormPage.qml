@@ -347,6 +347,7 @@ Page {
             // 5. Description.
             Labelled {
                 label: qsTr("description")
+                error: page.errors.description || ""
                 TextArea {
                     id: descriptionField
                     objectName: "descriptionField"
