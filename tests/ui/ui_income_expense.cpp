@@ -346,6 +346,31 @@ private slots:
         QVERIFY(!rowWith(description));
     }
 
+    // A long press asks first; "no" keeps the entry, "yes" deletes it.
+    void longPressDeletes()
+    {
+        QVERIFY(addStored("expense", "10", "other", "Long press"));
+        QCoro::waitFor(LedgerController::loaded(controller()->getAllAsync()));
+        QTRY_VERIFY(rowWith("Long press"));
+        const int before = rows().size();
+        for (const char *answer : {"noButton", "yesButton"}) {
+            QQuickItem *row = rowWith("Long press");
+            QVERIFY(row && stackIdle());
+            const QPoint at = row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint();
+            QTest::mousePress(m_window, Qt::LeftButton, {}, at);
+            QTRY_VERIFY(item(answer) && item(answer)->isVisible());
+            QTest::mouseRelease(m_window, Qt::LeftButton, {}, at);
+            QTest::qWait(300);
+            QVERIFY(click(QString::fromLatin1(answer)));
+            QVERIFY(settled());
+            QTRY_VERIFY(!item(answer) || !item(answer)->isVisible());
+            QCOMPARE(storedByDescription("Long press").isEmpty(), QByteArray(answer) == "yesButton");
+        }
+        QVERIFY(storedByDescription("Long press").isEmpty());
+        QTRY_COMPARE(rows().size(), before - 1);
+        QVERIFY(!rowWith("Long press"));
+    }
+
     // A stored day before the picker's first day opens the picker on that first day.
     void pickerStartsWithinItsRange()
     {
