@@ -231,13 +231,15 @@ Item {
                     Repeater {
                         model: tab.controller ? tab.controller.typeFilters : null
                         MenuItem {
-                            objectName: "filter_" + model.value
-                            text: qsTr(model.label)
+                            required property string label
+                            required property string value
+                            objectName: "filter_" + value
+                            text: qsTr(label)
                             font.family: "Vazirmatn"
                             checkable: true
-                            checked: tab.controller !== null && (tab.controller.filterType === model.value
-                                     || (tab.controller.filterType === null && model.value === "all"))
-                            onTriggered: tab.chooseFilter(model.value)
+                            checked: tab.controller !== null && (tab.controller.filterType === value
+                                     || (tab.controller.filterType === null && value === "all"))
+                            onTriggered: tab.chooseFilter(value)
                         }
                     }
                 }
