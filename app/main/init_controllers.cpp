@@ -5,6 +5,7 @@
 #include "controllers/book_controller.h"
 #include "controllers/contact_controller.h"
 #include "controllers/currency_controller.h"
+#include "controllers/income_expense_controller.h"
 #include "controllers/main_controller.h"
 #include "controllers/setting_controller.h"
 #include "controllers/transaction_controller.h"
@@ -21,6 +22,7 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
     registry.lazyPut<BookController>([] { return new BookController; });
     registry.lazyPut<ContactController>([] { return new ContactController; });
     registry.lazyPut<TransactionController>([] { return new TransactionController; });
+    registry.lazyPut<IncomeExpenseController>([] { return new IncomeExpenseController; });
     registry.lazyPut<SettingController>([] { return new SettingController; });
     // Contact mode: the signed-in contact is restored before the first screen; when
     // that fails the page shows the blank contact.
