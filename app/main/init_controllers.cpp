@@ -9,6 +9,7 @@
 #include "controllers/setting_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
+#include "core/request_alerts.h"
 
 QCoro::Task<void> registerControllers(bool isContactLogin)
 {
@@ -22,13 +23,16 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
     registry.lazyPut<ContactController>([] { return new ContactController; });
     registry.lazyPut<TransactionController>([] { return new TransactionController; });
     registry.lazyPut<SettingController>([] { return new SettingController; });
-    // Contact mode: the signed-in contact is restored before the first screen; when
-    // that fails the page shows the blank contact.
-    if (isContactLogin) {
-        try {
-            co_await registry.find<ContactController>()->initAuthContactAsync();
-        } catch (const std::exception &e) {
-            qCWarning(lcStartup, "the signed-in contact could not be restored: %s", e.what());
-        }
+    if (isContactLogin)
+        co_await restoreSignedInContact();
+}
+
+QCoro::Task<void> restoreSignedInContact()
+{
+    try {
+        co_await ControllerRegistry::instance().find<ContactController>()->initAuthContactAsync();
+    } catch (const std::exception &e) {
+        qCWarning(lcStartup, "the signed-in contact could not be restored: %s", e.what());
+        request_alerts::showFailure(std::current_exception(), false, lcStartup);
     }
 }
