@@ -10,6 +10,7 @@
 #include "controllers/setting_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
+#include "core/request_alerts.h"
 
 QCoro::Task<void> registerControllers(bool isContactLogin)
 {
@@ -24,13 +25,16 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
     registry.lazyPut<TransactionController>([] { return new TransactionController; });
     registry.lazyPut<IncomeExpenseController>([] { return new IncomeExpenseController; });
     registry.lazyPut<SettingController>([] { return new SettingController; });
-    // Contact mode: the signed-in contact is restored before the first screen; when
-    // that fails the page shows the blank contact.
-    if (isContactLogin) {
-        try {
-            co_await registry.find<ContactController>()->initAuthContactAsync();
-        } catch (const std::exception &e) {
-            qCWarning(lcStartup, "the signed-in contact could not be restored: %s", e.what());
-        }
+    if (isContactLogin)
+        co_await restoreSignedInContact();
+}
+
+QCoro::Task<void> restoreSignedInContact()
+{
+    try {
+        co_await ControllerRegistry::instance().find<ContactController>()->initAuthContactAsync();
+    } catch (const std::exception &e) {
+        qCWarning(lcStartup, "the signed-in contact could not be restored: %s", e.what());
+        request_alerts::showFailure(std::current_exception(), false, lcStartup);
     }
 }
