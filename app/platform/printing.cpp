@@ -1,8 +1,8 @@
 #include "platform/printing.h"
 
-#include "platform/file_saver.h"
-
+#include <QApplication>
 #include <QCoroSignal>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <memory>
@@ -25,10 +25,17 @@ void Printing::setInstance(Printing *printing)
     slot() = printing;
 }
 
-QCoro::Task<bool> DesktopPrinting::printPdf(const QByteArray &pdf, const QString &jobName)
+QCoro::Task<PrintResult> DesktopPrinting::printDocument(PaintDocument paint, const QString &jobName)
 {
-    auto printer = std::make_unique<QPrinter>();
+    // The dialog is a widget: without a widget application there is none to show.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qWarning("the print dialog needs a widget application");
+        co_return PrintResult::Failed;
+    }
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    printer->setFullPage(true);
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get());
     dialog->open();
     if (dialog->windowHandle() && window())
@@ -37,14 +44,6 @@ QCoro::Task<bool> DesktopPrinting::printPdf(const QByteArray &pdf, const QString
     if (dialog)
         dialog->deleteLater();
     if (answer != QDialog::Accepted)
-        co_return false;
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        co_return FileSaver::writeFile(printer->outputFileName(), pdf).status == FileSaveResult::Saved;
-    qWarning("printing a PDF document to a printer device is not available yet");
-    co_return false;
-}
-
-QCoro::Task<ShareResult> DesktopPrinting::sharePdf(const QByteArray &pdf, const QString &fileName)
-{
-    co_return co_await Share::instance().shareFile(pdf, fileName, QStringLiteral("application/pdf"));
+        co_return PrintResult::Cancelled;
+    co_return paint(printer.get()) ? PrintResult::Printed : PrintResult::Failed;
 }
