@@ -94,7 +94,10 @@ bool writeStatementXlsx(const StatementInfo &info, const QList<Transaction> &tra
         qCWarning(pdf::lcPdf, "the statement workbook could not be written: %s", qPrintable(why));
         return false;
     };
-    lxw_workbook *wb = workbook_new(QFile::encodeName(path).constData());
+    // Rows go out as they are written (they are written in order), their texts inline.
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    lxw_workbook *wb = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     if (!wb)
         return fail(QStringLiteral("the workbook could not be created"));
     lxw_worksheet *ws = workbook_add_worksheet(wb, "Statement");
@@ -149,8 +152,8 @@ bool writeStatementXlsx(const StatementInfo &info, const QList<Transaction> &tra
     for (int c = 0; c < 6; ++c)
         sheet.width(c, widths[c]);
 
-    sheet.mergeCells(0, 0, 5, text("statement") + QLatin1Char(' ') + info.title, title);
     sheet.height(0, 32);
+    sheet.mergeCells(0, 0, 5, text("statement") + QLatin1Char(' ') + info.title, title);
     sheet.writeCell(0, 1, text("software"), label);
     sheet.writeCell(1, 1, info.appTitle, value);
     sheet.writeCell(2, 1, text("accounting"), label);
@@ -172,34 +175,38 @@ bool writeStatementXlsx(const StatementInfo &info, const QList<Transaction> &tra
     sheet.mergeCells(0, 4, 5, balanceStatus(lang, info.title, sums.balance), status);
 
     const char *heads[] = {"number", "date", "description", "paid", "received", "balance"};
+    sheet.height(6, 28);
     for (int c = 0; c < 6; ++c)
         sheet.writeCell(c, 6, text(heads[c]), tableHeader);
-    sheet.height(6, 28);
 
     const QString dash = QStringLiteral("-");
     const int n = int(transactions.size());
+    QHash<QString, QString> dates; // a long statement has many rows of one day
     for (int i = 0; i < n; ++i) {
         const Transaction &t = transactions.at(i);
         const RowStyles &r = rows[i % 2];
         const bool credit = t.type == QLatin1String("credit");
         const QString amount = formatAmount(t.amount);
         const int line = 7 + i;
+        sheet.height(line, 28);
         sheet.writeCell(0, line, QString::number(t.transactionNo ? *t.transactionNo : i + 1), r.plain);
-        sheet.writeCell(1, line, formatDate(t.transactionDate), r.plain);
+        auto date = dates.constFind(t.transactionDate);
+        if (date == dates.cend())
+            date = dates.insert(t.transactionDate, formatDate(t.transactionDate));
+        sheet.writeCell(1, line, *date, r.plain);
         sheet.writeCell(2, line, formatDescription(t.description), r.text);
         sheet.writeCell(3, line, credit ? dash : amount, credit ? r.paidCredit : r.paidOther);
         sheet.writeCell(4, line, credit ? amount : dash, credit ? r.receivedCredit : r.receivedOther);
         sheet.writeCell(5, line, formatAmount(t.balanceAfter), r.balance.value(signColor(t.balanceAfter)));
-        sheet.height(line, 28);
     }
     const int totals = 8 + n;
+    sheet.height(totals, 28);
     sheet.writeCell(0, totals, text("total"), label);
     sheet.writeCell(1, totals, QString(), value);
     sheet.writeCell(2, totals, QString(), value);
     sheet.writeCell(3, totals, paid, paidSum);
     sheet.writeCell(4, totals, received, receivedSum);
     sheet.writeCell(5, totals, balance, balanceSum);
-    sheet.height(totals, 28);
 
     const lxw_error written = sheet.error();
     const lxw_error closed = workbook_close(wb);

@@ -14,7 +14,8 @@ import xlsxwriter
 
 def write(data, out):
     t = data["texts"]
-    wb = xlsxwriter.Workbook(out)
+    # The same kind of file as the application writes: rows written out in order, texts inline.
+    wb = xlsxwriter.Workbook(out, {"constant_memory": True})
     ws = wb.add_worksheet("Statement")
     ws.right_to_left()
 

@@ -182,7 +182,10 @@ struct Workbook
                 w.sheetName = wb.attributes().value("name").toString();
             wb.readNext();
         }
-        QXmlStreamReader ss(unzipped(path, QStringLiteral("xl/sharedStrings.xml")));
+        const QStringList members = run(QStringLiteral("unzip"), {QStringLiteral("-Z1"), path}).split(QLatin1Char('\n'));
+        QXmlStreamReader ss(members.contains(QStringLiteral("xl/sharedStrings.xml"))
+                                ? unzipped(path, QStringLiteral("xl/sharedStrings.xml"))
+                                : QString());
         while (!ss.atEnd()) {
             if (ss.readNext() == QXmlStreamReader::StartElement && ss.name() == u"t")
                 w.strings.append(ss.readElementText());
@@ -234,6 +237,7 @@ struct Workbook
         QString ref;
         int style = 0;
         bool shared = false;
+        bool inlined = false;
         while (!sh.atEnd()) {
             if (sh.readNext() != QXmlStreamReader::StartElement)
                 continue;
@@ -249,7 +253,10 @@ struct Workbook
                 ref = a.value("r").toString();
                 style = a.value("s").toInt();
                 shared = a.value("t") == u"s";
+                inlined = a.value("t") == u"inlineStr";
                 w.cells.insert(ref, {QString(), style});
+            } else if (n == u"t" && inlined) {
+                w.cells[ref] = {sh.readElementText(), style};
             } else if (n == u"v") {
                 const QString v = sh.readElementText();
                 if (!shared)
