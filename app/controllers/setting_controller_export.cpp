@@ -1,5 +1,7 @@
 #include "controllers/setting_controller.h"
 
+#include "base/log.h"
+
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "controllers/book_controller.h"
@@ -23,7 +25,7 @@ QList<Transaction> transactionsOf(RecordListModel *model)
     if (auto *list = dynamic_cast<TransactionListModel *>(model))
         return list->records();
     if (model)
-        qCWarning(pdf::lcPdf, "an export was given a list that holds no transactions");
+        qCWarning(lcPdf, "an export was given a list that holds no transactions");
     return {};
 }
 
@@ -59,9 +61,10 @@ exports::StatementInfo SettingController::statementInfo(const QString &title,
     info.language = exports::exportLanguage(Translator::instance().code());
     info.title = exports::toEnglishDigits(title);
     info.today = exports::formatToday();
-    info.appTitle = exports::toEnglishDigits(constant::appTitle());
+    const QString appTitle = constant::appTitle(info.language);
+    info.appTitle = exports::toEnglishDigits(appTitle);
     const QString user = LocalStore::instance().readString(QStringLiteral("user"));
-    info.userLine = exports::toEnglishDigits(user.trimmed().isEmpty() ? constant::appTitle() : user);
+    info.userLine = exports::toEnglishDigits(user.trimmed().isEmpty() ? appTitle : user);
 
     // The book's own currency text stands in when the currency list lacks its id.
     QString bookCurrency;
@@ -117,11 +120,11 @@ QCoro::Task<void> SettingController::exportExcel(QString title, QList<Transactio
         info, transactions, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
         QDateTime::currentDateTime(), &error);
     if (path.isEmpty()) {
-        qCWarning(pdf::lcPdf, "the statement workbook was not saved: %s", qPrintable(error));
+        qCWarning(lcPdf, "the statement workbook was not saved: %s", qPrintable(error));
         alert::alert(trk("export_save_failed"), heading, std::nullopt, false);
     } else {
         if (!UrlLauncher::instance().openFile(path))
-            qCWarning(pdf::lcPdf, "no application opened the saved workbook");
+            qCWarning(lcPdf, "no application opened the saved workbook");
         const ThemeData theme = ThemeMode::instance().theme();
         alert::alert(exports::exportText(info.language, QStringLiteral("saved_successfully")), heading,
                      theme.primary, true);

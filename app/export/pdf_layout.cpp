@@ -1,5 +1,7 @@
 #include "export/pdf_layout.h"
 
+#include "base/log.h"
+
 #include <QBuffer>
 #include <QFile>
 #include <QFontDatabase>
@@ -14,8 +16,6 @@
 #include <cmath>
 
 namespace pdf {
-
-Q_LOGGING_CATEGORY(lcPdf, "ravanik.pdf")
 
 namespace {
 
@@ -100,6 +100,22 @@ QFont Font::font(const TextStyle &style, qreal scale) const
     return f;
 }
 
+// ---- TextCache
+
+const TextCache::Entry *TextCache::find(const QString &key) const
+{
+    auto it = m_entries.constFind(key);
+    return it == m_entries.cend() ? nullptr : &*it;
+}
+
+void TextCache::insert(const QString &key, Entry entry)
+{
+    // Bounded: a long pass of ever new texts starts over now and then.
+    if (m_entries.size() >= 4096)
+        m_entries.clear();
+    m_entries.insert(key, std::move(entry));
+}
+
 // ---- Node
 
 Node::~Node() = default;
@@ -120,7 +136,18 @@ QSizeF Text::layout(const LayoutContext &ctx, qreal maxWidth)
 {
     const QString whole = plainText();
     const TextStyle base = m_spans.isEmpty() ? TextStyle{} : m_spans.first().style;
-    m_layout = std::make_unique<QTextLayout>(whole, ctx.font->font(base, ctx.scale), ctx.device);
+    QString key;
+    if (ctx.texts && m_spans.size() == 1 && whole.size() <= 16) {
+        key = QString::number(base.size) + QLatin1Char(base.bold ? 'b' : 'r') + QString::number(maxWidth)
+              + QLatin1Char('a' + int(align)) + QString::number(maxLines)
+              + QLatin1Char(direction ? (*direction == Qt::RightToLeft ? 'R' : 'L') : 'T') + QChar(0x1F) + whole;
+        if (const TextCache::Entry *hit = ctx.texts->find(key)) {
+            m_layout = hit->layout;
+            m_size = hit->size;
+            return m_size;
+        }
+    }
+    m_layout = std::make_shared<QTextLayout>(whole, ctx.font->font(base, ctx.scale), ctx.device);
     // Kept shaped until painted, or painting shapes the text again.
     m_layout->setCacheEnabled(true);
     // One span is drawn in the painter's pen; several carry their own formats.
@@ -172,6 +199,8 @@ QSizeF Text::layout(const LayoutContext &ctx, qreal maxWidth)
         line.setPosition(QPointF(offset(visual, width, line.naturalTextWidth()), line.y()));
     }
     m_size = QSizeF(width, height);
+    if (!key.isEmpty())
+        ctx.texts->insert(key, {m_layout, m_size});
     return m_size;
 }
 
@@ -665,7 +694,9 @@ bool Document::print(QPagedPaintDevice *device) const
     }
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const LayoutContext ctx = context(device);
+    TextCache texts;
+    LayoutContext ctx = context(device);
+    ctx.texts = &texts;
     painter.scale(ctx.scale, ctx.scale);
     bool ok = true;
     int painted = 0;

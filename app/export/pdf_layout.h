@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
-#include <QLoggingCategory>
 #include <QMarginsF>
 #include <QRectF>
 #include <QSizeF>
@@ -43,9 +42,6 @@ class QPagedPaintDevice;
 //     doc.add(table);   // splits between rows, its header row repeated on every page
 //     QByteArray bytes = doc.toPdf();
 namespace pdf {
-
-// The category of every export's log lines ("ravanik.pdf").
-APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcPdf)
 
 // A4 portrait, in points.
 inline const QSizeF kA4(595.28, 841.89);
@@ -115,6 +111,23 @@ private:
     std::shared_ptr<QHash<quint64, QFont>> m_cache = std::make_shared<QHash<quint64, QFont>>();
 };
 
+// Short texts of one style laid out once in a painting pass and shared by every
+// block that shows them (the dashes, dates and amounts of a long table).
+class APP_EXPORT TextCache
+{
+public:
+    struct Entry
+    {
+        std::shared_ptr<QTextLayout> layout;
+        QSizeF size;
+    };
+    const Entry *find(const QString &key) const;
+    void insert(const QString &key, Entry entry);
+
+private:
+    QHash<QString, Entry> m_entries;
+};
+
 // What layout needs to know of the device and the page.
 struct LayoutContext
 {
@@ -124,6 +137,8 @@ struct LayoutContext
     // Device units per point (the painter is scaled by it).
     qreal scale = 1;
     Qt::LayoutDirection direction = Qt::LeftToRight;
+    // Where short texts are shared; none shares nothing.
+    TextCache *texts = nullptr;
 };
 
 // One block of the document.
@@ -165,7 +180,7 @@ public:
 
 private:
     QList<Span> m_spans;
-    std::unique_ptr<QTextLayout> m_layout;
+    std::shared_ptr<QTextLayout> m_layout;
     QSizeF m_size;
 };
 

@@ -1,5 +1,7 @@
 #include "export/pdf_output.h"
 
+#include "base/log.h"
+
 #include "platform/printing.h"
 #include "platform/share.h"
 
@@ -11,12 +13,12 @@ QCoro::Task<OutputResult> printAndShare(std::shared_ptr<const pdf::Document> doc
     const Printing::PaintDocument paint = [document](QPagedPaintDevice *printer) { return document->print(printer); };
     const PrintResult printed = co_await Printing::instance().printDocument(paint, QStringLiteral("Document"));
     if (printed == PrintResult::Failed) {
-        qCWarning(pdf::lcPdf, "printing the document failed");
+        qCWarning(lcPdf, "printing the document failed");
         co_return OutputResult::Failed;
     }
     const QByteArray bytes = document->toPdf(title);
     if (bytes.isEmpty()) {
-        qCWarning(pdf::lcPdf, "the document could not be written");
+        qCWarning(lcPdf, "the document could not be written");
         co_return OutputResult::Failed;
     }
     const ShareResult shared =
@@ -30,7 +32,7 @@ QCoro::Task<OutputResult> printAndShare(std::shared_ptr<const pdf::Document> doc
     case ShareResult::Failed:
         break;
     }
-    qCWarning(pdf::lcPdf, "sharing the document failed");
+    qCWarning(lcPdf, "sharing the document failed");
     co_return OutputResult::Failed;
 }
 

@@ -1,5 +1,7 @@
 #include "export/report_parts.h"
 
+#include "base/log.h"
+
 #include <QFile>
 
 namespace exports {
@@ -12,7 +14,7 @@ std::optional<pdf::Font> loadFont()
         QString error;
         font = pdf::Font::load(QStringLiteral(":/Ravanik/assets/fonts/Vazirmatn-Regular.ttf"), &error);
         if (!font)
-            qCWarning(pdf::lcPdf, "the export font could not be loaded: %s", qPrintable(error));
+            qCWarning(lcPdf, "the export font could not be loaded: %s", qPrintable(error));
     }
     return font;
 }
@@ -21,7 +23,7 @@ QImage loadLogo()
 {
     QImage logo(QStringLiteral(":/Ravanik/assets/images/logo.jpg"));
     if (logo.isNull())
-        qCWarning(pdf::lcPdf, "the logo could not be loaded");
+        qCWarning(lcPdf, "the logo could not be loaded");
     return logo;
 }
 

@@ -1,7 +1,8 @@
 #include "export/statement_xlsx.h"
 
+#include "base/log.h"
+
 #include "export/export_texts.h"
-#include "export/pdf_layout.h"
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +92,7 @@ bool writeStatementXlsx(const StatementInfo &info, const QList<Transaction> &tra
     auto fail = [&](const QString &why) {
         if (error)
             *error = why;
-        qCWarning(pdf::lcPdf, "the statement workbook could not be written: %s", qPrintable(why));
+        qCWarning(lcPdf, "the statement workbook could not be written: %s", qPrintable(why));
         return false;
     };
     // Rows go out as they are written (they are written in order), their texts inline.

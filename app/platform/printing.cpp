@@ -1,5 +1,7 @@
 #include "platform/printing.h"
 
+#include "base/log.h"
+
 #include <QApplication>
 #include <QCoroSignal>
 #include <QPageLayout>
@@ -29,7 +31,7 @@ QCoro::Task<PrintResult> DesktopPrinting::printDocument(PaintDocument paint, con
 {
     // The dialog is a widget: without a widget application there is none to show.
     if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
-        qWarning("the print dialog needs a widget application");
+        qCWarning(lcPlatform, "the print dialog needs a widget application");
         co_return PrintResult::Failed;
     }
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
