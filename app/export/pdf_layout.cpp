@@ -263,9 +263,19 @@ void Box::release()
         child->release();
 }
 
-// ---- Row
+// ---- Group, Row, Column
 
-Row::Row(std::vector<NodePtr> c) : children(std::move(c)) {}
+void Group::paint(QPainter &painter, const QRectF &rect, const LayoutContext &ctx) const
+{
+    for (size_t i = 0; i < children.size() && i < m_places.size(); ++i)
+        children[i]->paint(painter, physical(rect, m_places[i], ctx.direction), ctx);
+}
+
+void Group::release()
+{
+    for (const NodePtr &c : children)
+        c->release();
+}
 
 QSizeF Row::layout(const LayoutContext &ctx, qreal maxWidth)
 {
@@ -312,25 +322,8 @@ QSizeF Row::layout(const LayoutContext &ctx, qreal maxWidth)
         m_places[i] = QRectF(x, offset(alignY, height, sizes[i].height()), sizes[i].width(), sizes[i].height());
         x += sizes[i].width() + between;
     }
-    m_size = QSizeF(width, height);
-    return m_size;
+    return QSizeF(width, height);
 }
-
-void Row::paint(QPainter &painter, const QRectF &rect, const LayoutContext &ctx) const
-{
-    for (size_t i = 0; i < children.size() && i < m_places.size(); ++i)
-        children[i]->paint(painter, physical(rect, m_places[i], ctx.direction), ctx);
-}
-
-void Row::release()
-{
-    for (const NodePtr &c : children)
-        c->release();
-}
-
-// ---- Column
-
-Column::Column(std::vector<NodePtr> c) : children(std::move(c)) {}
 
 QSizeF Column::layout(const LayoutContext &ctx, qreal maxWidth)
 {
@@ -351,20 +344,7 @@ QSizeF Column::layout(const LayoutContext &ctx, qreal maxWidth)
         m_places[i] = QRectF(offset(alignX, width, sizes[i].width()), y, sizes[i].width(), sizes[i].height());
         y += sizes[i].height() + gap;
     }
-    m_size = QSizeF(width, height);
-    return m_size;
-}
-
-void Column::paint(QPainter &painter, const QRectF &rect, const LayoutContext &ctx) const
-{
-    for (size_t i = 0; i < children.size() && i < m_places.size(); ++i)
-        children[i]->paint(painter, physical(rect, m_places[i], ctx.direction), ctx);
-}
-
-void Column::release()
-{
-    for (const NodePtr &c : children)
-        c->release();
+    return QSizeF(width, height);
 }
 
 // ---- Image

@@ -212,44 +212,43 @@ private:
     QSizeF m_childSize;
 };
 
-// Children side by side from the start edge.
-class APP_EXPORT Row : public Node
+// Blocks whose children are placed by the block's own layout (rows and columns).
+class APP_EXPORT Group : public Node
 {
 public:
-    explicit Row(std::vector<NodePtr> children);
-    QSizeF layout(const LayoutContext &ctx, qreal maxWidth) override;
+    explicit Group(std::vector<NodePtr> children) : children(std::move(children)) {}
     void paint(QPainter &painter, const QRectF &rect, const LayoutContext &ctx) const override;
     void release() override;
 
     std::vector<NodePtr> children;
-    Spread spread = Spread::Start;
-    Align alignY = Align::Start;
     // Space between two children.
     qreal gap = 0;
 
-private:
+protected:
     std::vector<QRectF> m_places; // x from the start edge
-    QSizeF m_size;
+};
+
+// Children side by side from the start edge.
+class APP_EXPORT Row : public Group
+{
+public:
+    using Group::Group;
+    QSizeF layout(const LayoutContext &ctx, qreal maxWidth) override;
+
+    Spread spread = Spread::Start;
+    Align alignY = Align::Start;
 };
 
 // Children one below the other.
-class APP_EXPORT Column : public Node
+class APP_EXPORT Column : public Group
 {
 public:
-    explicit Column(std::vector<NodePtr> children);
+    using Group::Group;
     QSizeF layout(const LayoutContext &ctx, qreal maxWidth) override;
-    void paint(QPainter &painter, const QRectF &rect, const LayoutContext &ctx) const override;
-    void release() override;
 
-    std::vector<NodePtr> children;
     Align alignX = Align::Start;
-    qreal gap = 0;
     // Takes the whole width it is given.
     bool expand = false;
-
-private:
-    std::vector<QRectF> m_places; // x from the start edge
-    QSizeF m_size;
 };
 
 // Empty space: `size` points across a row or down a column.

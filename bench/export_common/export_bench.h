@@ -5,6 +5,8 @@
 // the --keep folder and the run of a reference script.
 #include "export/export_texts.h"
 #include "export/statement.h"
+#include "bench_common.h"
+#include "services/app_calendar.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -126,6 +128,21 @@ inline Options options(const QStringList &arguments)
     if (!o.keep.isEmpty())
         QDir().mkpath(o.keep);
     return o;
+}
+
+// What both benchmarks start from: the options, the statement and its facts, the
+// dates in the Jalali calendar.
+struct Setup
+{
+    Options opt;
+    QList<Transaction> list;
+    exports::StatementInfo info;
+};
+
+inline Setup setup(const QStringList &arguments)
+{
+    AppCalendar::setGregorian(false);
+    return {options(arguments), statement(bench::kTransactions), info()};
 }
 
 // Runs a reference script on the rows; it prints its median build time in

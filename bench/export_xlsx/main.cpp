@@ -4,7 +4,6 @@
 
 #include "bench_common.h"
 #include "export/statement_xlsx.h"
-#include "services/app_calendar.h"
 
 #include <QGuiApplication>
 
@@ -12,10 +11,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
-    const export_bench::Options opt = export_bench::options(app.arguments());
-    AppCalendar::setGregorian(false);
-    const QList<Transaction> list = export_bench::statement(bench::kTransactions);
-    const exports::StatementInfo info = export_bench::info();
+    const auto [opt, list, info] = export_bench::setup(app.arguments());
 
     QTemporaryDir scratch;
     const QString folder = opt.keep.isEmpty() ? scratch.path() : opt.keep;
