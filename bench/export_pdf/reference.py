@@ -85,6 +85,8 @@ def build(data):
         ("ROWBACKGROUNDS", (0, 1), (-1, -1), [colors.white, colors.HexColor("#FAFAFA")]),
         ("LINEBELOW", (0, 0), (-1, -1), 1, colors.HexColor("#BDBDBD")),
         ("FONTSIZE", (0, 1), (2, -1), 12),
+        ("TOPPADDING", (0, 1), (-1, -1), 13),
+        ("BOTTOMPADDING", (0, 1), (-1, -1), 13),
     ]
     for i, r in enumerate(data["rows"], start=1):
         credit = r["credit"]
@@ -92,6 +94,8 @@ def build(data):
                      Paragraph(r["description"], cell), r["date"], r["no"], r["n"]])
         style.append(("TEXTCOLOR", (0, i), (0, i), sign_color(r["balance_sign"])))
         style.append(("TEXTCOLOR", (1 if credit else 2, i), (1 if credit else 2, i), GREEN if credit else RED))
+    # A one-line row is 40 points high and a wrapped description makes its row taller,
+    # as in the application's table.
     table = LongTable(rows, colWidths=widths, repeatRows=1, rowHeights=[32] + [None] * len(data["rows"]))
     table.setStyle(TableStyle(style))
     doc.build([summary, Spacer(1, 16), table])
