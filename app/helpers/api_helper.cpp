@@ -351,8 +351,15 @@ QCoro::Task<WriteAnswer> ApiHelper::writeAnswer(QByteArray method, QString url, 
     const ApiAnswer answer = co_await send(std::move(method), std::move(url), std::move(body), std::move(headers));
     WriteAnswer out;
     out.status = answer.status;
-    if (answer.status != 200)
+    if (answer.status != 200) {
+        try {
+            const QJsonValue refusal = answer.json();
+            out.message = refusal.toObject().value(QLatin1String("message")).toString();
+        } catch (const ApiTransportError &) {
+            // A refusal without a readable body has no message.
+        }
         co_return out;
+    }
 
     const QJsonValue value = answer.json();
     if (!value.isObject())

@@ -5,6 +5,7 @@
 #include "controllers/contact_controller.h"
 #include "controllers/currency_controller.h"
 #include "controllers/main_controller.h"
+#include "controllers/product_controller.h"
 #include "controllers/setting_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
@@ -20,6 +21,7 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
     registry.lazyPut<BookController>([] { return new BookController; });
     registry.lazyPut<ContactController>([] { return new ContactController; });
     registry.lazyPut<TransactionController>([] { return new TransactionController; });
+    registry.lazyPut<ProductController>([] { return new ProductController; });
     registry.lazyPut<SettingController>([] { return new SettingController; });
     // Contact mode: the signed-in contact is restored before the first screen; when
     // that fails the page shows the blank contact.
