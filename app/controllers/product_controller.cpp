@@ -394,23 +394,10 @@ QCoro::QmlTask ProductController::deleteItem(int productId) { return written(del
 QCoro::QmlTask ProductController::saveTransaction() { return written(saveTransactionAsync(), false); }
 QCoro::QmlTask ProductController::deleteInvoice(const ProductInvoice &invoice) { return written(deleteInvoiceAsync(invoice), false); }
 
-QCoro::Task<bool> ProductController::addAsync()
-{
-    if (m_writing || !validateForm())
-        co_return false;
-    QPointer<ProductController> self(this);
-    const Writing writing(this);
-    Busy busy(this);
-    const WriteAnswer answer = co_await ProductService::add(_formProduct(ledger_paths::bookId()));
-    const bool ok = announce(answer);
-    if (!self || !ok)
-        co_return ok;
-    clearForm();
-    co_await getAllAsync();
-    co_return ok;
-}
+QCoro::Task<bool> ProductController::addAsync() { return writeForm(std::nullopt); }
+QCoro::Task<bool> ProductController::editAsync(int productId) { return writeForm(productId); }
 
-QCoro::Task<bool> ProductController::editAsync(int productId)
+QCoro::Task<bool> ProductController::writeForm(std::optional<int> productId)
 {
     if (m_writing || !validateForm())
         co_return false;
@@ -418,22 +405,27 @@ QCoro::Task<bool> ProductController::editAsync(int productId)
     const Writing writing(this);
     Busy busy(this);
     Product product = _formProduct(ledger_paths::bookId());
-    if (m_loadedStockText && m_stock.trimmed() == *m_loadedStockText) {
-        // The stock was left as loaded: invoices may have moved it since, so the
-        // product is read again and keeps the stock the backend holds now.
-        const std::optional<ProductReport> fresh = co_await ProductService::report();
-        if (!self)
-            co_return false;
-        if (!fresh)
-            throw ApiTransportError(QStringLiteral("The product could not be read again before its change."));
-        for (const Product &p : fresh->products) {
-            if (p.id == productId) {
-                product.stock = p.stock;
-                break;
+    WriteAnswer answer;
+    if (!productId) {
+        answer = co_await ProductService::add(product);
+    } else {
+        if (m_loadedStockText && m_stock.trimmed() == *m_loadedStockText) {
+            // The stock was left as loaded: invoices may have moved it since, so the
+            // product is read again and keeps the stock the backend holds now.
+            const std::optional<ProductReport> fresh = co_await ProductService::report();
+            if (!self)
+                co_return false;
+            if (!fresh)
+                throw ApiTransportError(QStringLiteral("The product could not be read again before its change."));
+            for (const Product &p : fresh->products) {
+                if (p.id == productId) {
+                    product.stock = p.stock;
+                    break;
+                }
             }
         }
+        answer = co_await ProductService::update(product, *productId);
     }
-    const WriteAnswer answer = co_await ProductService::update(product, productId);
     const bool ok = announce(answer);
     if (!self || !ok)
         co_return ok;

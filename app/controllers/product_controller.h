@@ -261,6 +261,8 @@ private:
         QPointer<ProductController> m_c;
     };
 
+    // Creates the form's product (no id) or changes the product of that id.
+    QCoro::Task<bool> writeForm(std::optional<int> productId);
     void setField(QString &field, const QString &text);
     void followBookSwitch();
     bool validateForm();

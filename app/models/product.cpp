@@ -4,7 +4,6 @@
 #include "models/json_read.h"
 
 #include <QJsonDocument>
-#include <cmath>
 
 namespace product_read {
 
@@ -13,12 +12,8 @@ std::optional<QString> text(const QJsonValue &v)
     switch (v.type()) {
     case QJsonValue::String:
         return v.toString();
-    case QJsonValue::Double: {
-        const double d = v.toDouble();
-        if (d == std::floor(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return money::decimalText(d);
-    }
+    case QJsonValue::Double:
+        return json_read::numberText(v.toDouble());
     case QJsonValue::Bool:
         return v.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QJsonValue::Array:

@@ -2,24 +2,16 @@
 // backend: loaded, parsed and held by ProductController (report, movements, both
 // invoice lists), against a plain loop over the same answers (the same four GETs,
 // QJsonDocument, small structs). Prints the medians and their ratio.
+#include "bench_backend.h"
 #include "bench_common.h"
-#include "standin_process.h"
 
-#include "constants/constant.h"
 #include "controllers/product_controller.h"
-#include "helpers/api_helper.h"
-#include "services/cache_service.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -46,18 +38,6 @@ struct PlainInvoice {
     double total = 0;
     QList<PlainMovement> lines;
 };
-
-QCoro::Task<QJsonValue> fetchData(QString url, QString token)
-{
-    QNetworkRequest request{QUrl(url)};
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    QNetworkReply *reply = ApiHelper::network().get(request);
-    co_await reply;
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    co_return QJsonDocument::fromJson(body).object().value(QLatin1String("data"));
-}
 
 QList<PlainProduct> plainProducts(const QJsonArray &list)
 {
@@ -119,24 +99,16 @@ QList<PlainInvoice> plainInvoices(const QJsonArray &list)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     QCoreApplication::setOrganizationName("RavanikBench");
     QCoreApplication::setApplicationName("bench_products");
 
-    StandinProcess backend;
-    if (!backend.start()) {
-        std::fprintf(stderr, "the stand-in backend did not start\n");
+    bench::Backend session;
+    if (!session.start())
         return 1;
-    }
-    const StandinProcess::Account account = backend.createAccount("bench@example.test");
-    if (!account.ok()) {
-        std::fprintf(stderr, "no account\n");
-        return 1;
-    }
-    const QString uid = QString::number(account.userId);
-    const QString bid = QString::number(account.bookId);
+    StandinProcess &backend = session.standin();
+    const StandinProcess::Account &account = session.account();
+    const QString uid = session.uid();
+    const QString bid = session.bid();
 
     // Seeding (not measured).
     QElapsedTimer seedTimer;
@@ -176,19 +148,10 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    backend.client().closeConnections();
     std::printf("seeded %d products and %d movements in %.1f s\n", kProducts, kInvoices * kLinesPerInvoice,
                 seedTimer.elapsed() / 1000.0);
-
-    qputenv("RAVANIK_BACKEND_URL", backend.baseUrl().toUtf8());
-    QCoro::waitFor(constant::loadProtected());
-    if (!CacheService::open(home.path())) {
-        std::fprintf(stderr, "no cache box\n");
+    if (!session.signIn())
         return 1;
-    }
-    constant::saveData("id", uid);
-    constant::saveData("token", account.token);
-    constant::saveIntData("book_id", int(account.bookId));
     const QString base = backend.baseUrl() + "/user/" + uid + "/products/" + bid;
 
     // The controller against the plain loop, alternating, medians of the rounds.
@@ -207,15 +170,15 @@ int main(int argc, char **argv)
         QList<PlainMovement> movements;
         QList<PlainInvoice> sales, purchases;
         plainTimes.time([&] {
-            const QJsonObject report = QCoro::waitFor(fetchData(base + "/report", account.token)).toObject();
+            const QJsonObject report = QCoro::waitFor(bench::fetchData(base + "/report", account.token)).toObject();
             catalogue = plainProducts(report.value(QLatin1String("products")).toArray());
             const QList<PlainProduct> low = plainProducts(report.value(QLatin1String("low_stock")).toArray());
-            const QJsonArray moved = QCoro::waitFor(fetchData(base + "/transactions", account.token)).toArray();
+            const QJsonArray moved = QCoro::waitFor(bench::fetchData(base + "/transactions", account.token)).toArray();
             movements.reserve(moved.size());
             for (const QJsonValue &v : moved)
                 movements.append(plainMovement(v.toObject()));
-            sales = plainInvoices(QCoro::waitFor(fetchData(base + "/invoices/sale", account.token)).toArray());
-            purchases = plainInvoices(QCoro::waitFor(fetchData(base + "/invoices/purchase", account.token)).toArray());
+            sales = plainInvoices(QCoro::waitFor(bench::fetchData(base + "/invoices/sale", account.token)).toArray());
+            purchases = plainInvoices(QCoro::waitFor(bench::fetchData(base + "/invoices/purchase", account.token)).toArray());
         });
         if (catalogue.size() != kProducts || movements.size() != kInvoices * kLinesPerInvoice
             || sales.size() + purchases.size() != kInvoices)

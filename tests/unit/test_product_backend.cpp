@@ -10,73 +10,22 @@
 #include "helpers/api_helper.h"
 #include "services/cache_service.h"
 #include "services/product_service.h"
+#include "async_test_support.h"
 #include "standin_process.h"
 
 #include <QCoroTask>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QTemporaryDir>
 #include <stdexcept>
 
 namespace {
 
-// Requests in the order their answers arrived: "GET /user/..." (below /api, with the query).
-class RequestLog : public QObject
+// The lines' last path segments ("report", "sale", ...), for checking an order.
+QStringList tails(const RequestLog &log)
 {
-public:
-    RequestLog()
-    {
-        connect(&ApiHelper::network(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *r) {
-            static const QHash<int, QString> verbs{{QNetworkAccessManager::GetOperation, "GET"},
-                                                   {QNetworkAccessManager::PostOperation, "POST"},
-                                                   {QNetworkAccessManager::PutOperation, "PUT"},
-                                                   {QNetworkAccessManager::DeleteOperation, "DELETE"},
-                                                   {QNetworkAccessManager::CustomOperation, "DELETE"}};
-            QString path = r->url().path(QUrl::FullyEncoded);
-            if (path.startsWith("/api"))
-                path = path.mid(4);
-            if (r->url().hasQuery())
-                path += '?' + r->url().query(QUrl::FullyEncoded);
-            lines << verbs.value(r->operation(), "OTHER") + ' ' + path;
-        });
-    }
-    // The lines' last path segments ("report", "sale", ...), for checking an order.
-    QStringList tails() const
-    {
-        QStringList out;
-        for (const QString &l : lines)
-            out << l.section('/', -1);
-        return out;
-    }
-    QStringList lines;
-};
-
-// Waits until no request of the application is under way.
-bool quiet()
-{
-    return QTest::qWaitFor([] { return ApiHelper::network().findChildren<QNetworkReply *>().isEmpty(); }, 10000);
-}
-
-// The result of a task; false when it failed (waitFor would hang on a throwing task).
-bool ran(QCoro::Task<bool> task)
-{
-    return QCoro::waitFor([](QCoro::Task<bool> t) -> QCoro::Task<bool> {
-        try {
-            co_return co_await std::move(t);
-        } catch (const std::exception &e) {
-            qWarning("task failed: %s", e.what());
-            co_return false;
-        }
-    }(std::move(task)));
-}
-
-// True when the task ended without an error.
-bool ran(QCoro::Task<void> task)
-{
-    return ran([](QCoro::Task<void> t) -> QCoro::Task<bool> {
-        co_await std::move(t);
-        co_return true;
-    }(std::move(task)));
+    QStringList out;
+    for (const QString &l : log.lines)
+        out << l.section('/', -1);
+    return out;
 }
 
 QStringList alertTexts()
@@ -553,7 +502,7 @@ private slots:
         QVERIFY(quiet());
         QVERIFY(QTest::qWaitFor([&c] { return !c.isLoading(); }, 5000));
         const QStringList one{"report", "transactions", "sale", "purchase"};
-        QCOMPARE(log.tails(), one + one);
+        QCOMPARE(tails(log), one + one);
 
         // A deletion is refused while a load runs.
         log.lines.clear();
@@ -562,7 +511,7 @@ private slots:
         c.getAll();
         QVERIFY(!ran(c.deleteInvoiceAsync(inv)));
         QVERIFY(quiet());
-        QCOMPARE(log.tails(), one);
+        QCOMPARE(tails(log), one);
     }
 
     // A slow answer of the previous book never lands in the new book's lists.

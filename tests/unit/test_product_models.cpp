@@ -5,13 +5,18 @@
 #include "base/typed_number.h"
 #include "controllers/product_controller.h"
 #include "core/alert.h"
+#include "main/app_main.h"
 #include "models/product.h"
 #include "models/product_invoice.h"
+#include "async_test_support.h"
 
 #include <QCoroTask>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <memory>
 
 namespace {
 
@@ -57,18 +62,6 @@ QStringList alertTexts()
     for (const AlertQueue::Item &i : AlertQueue::instance().history())
         out << i.title + ": " + i.message + (i.status ? " (ok)" : " (failed)");
     return out;
-}
-
-bool ran(QCoro::Task<bool> task)
-{
-    return QCoro::waitFor([](QCoro::Task<bool> t) -> QCoro::Task<bool> {
-        try {
-            co_return co_await std::move(t);
-        } catch (const std::exception &e) {
-            qWarning("task failed: %s", e.what());
-            co_return false;
-        }
-    }(std::move(task)));
 }
 
 } // namespace
@@ -486,6 +479,43 @@ private slots:
         QCOMPARE(c.searchController(), QString("TEA"));
         c.setUnit(QString());
         QCOMPARE(c.unit(), QString("piece"));
+    }
+
+    // What the screens reach: the lists' roles, the editor's values and slots taking values.
+    void qmlReadsTheEditor()
+    {
+        app_main::setIdentity();
+        QQmlApplicationEngine *engine = app_main::createEngine();
+        ProductController controller;
+        controller.setInvoiceData(ProductInvoice::fromMap(object(
+            R"({"id":8,"type":"sale","invoice_no":"s-007","items":[
+                {"product_id":5,"product_name":"Rice","product_unit":"kg","quantity":2,"unit_price":40},
+                {"product_id":6,"product_name":"Tea","quantity":1,"unit_price":90}]})")));
+        QQmlComponent component(engine);
+        component.setData("import QtQuick\nimport Ravanik\n"
+                          "Item {\n"
+                          "  property QtObject c: null\n"
+                          "  Repeater { id: rep; model: c ? c.invoiceItems : null\n"
+                          "    delegate: Item { property string row: model.name + ':' + model.unit + ':' +"
+                          "      model.quantityText + ':' + model.amount } }\n"
+                          "  function run() {\n"
+                          "    c.addInvoiceProduct(c.invoiceItems.get(1).product);\n"
+                          "    c.setInvoiceItemQuantity(0, '1,5');\n"
+                          "    var rows = []; for (var i = 0; i < rep.count; ++i) rows.push(rep.itemAt(i).row);\n"
+                          "    return rows.join('|') + ';' + c.editingInvoice.displayNo + ';'"
+                          "      + c.editingInvoice.items[0].product_name + ';' + c.invoiceTotal + ';'"
+                          "      + (c.selectedProductId == null) + ';' + c.nextInvoiceNo('purchase') + ';'"
+                          "      + c.hasEditingInvoice + ';' + c.products.count + ';' + (c.productByBarcode('x') == null) }\n"
+                          "}",
+                          QUrl(QStringLiteral("qrc:/test/Editor.qml")));
+        std::unique_ptr<QObject> root(component.create());
+        QVERIFY2(root, qPrintable(component.errorString()));
+        root->setProperty("c", QVariant::fromValue<QObject *>(&controller));
+        QVariant out;
+        QMetaObject::invokeMethod(root.get(), "run", Q_RETURN_ARG(QVariant, out));
+        QCOMPARE(out.toString(), QString("Rice:kg:1,5:60|Tea:piece:2:180;S-7;Rice;240;true;P-1;true;0;true"));
+        root.reset();
+        delete engine;
     }
 };
 
