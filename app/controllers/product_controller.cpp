@@ -1,17 +1,17 @@
 #include "controllers/product_controller.h"
 
+#include "base/log.h"
 #include "base/money.h"
+#include "base/text_limits.h"
 #include "base/typed_number.h"
 #include "core/alert.h"
 #include "core/book_switch.h"
+#include "core/request_alerts.h"
 #include "services/ledger_paths.h"
 #include "services/product_service.h"
 
 #include <QHash>
-#include <QLoggingCategory>
 #include <QRegularExpression>
-
-Q_LOGGING_CATEGORY(lcProducts, "ravanik.products")
 
 namespace {
 
@@ -209,8 +209,8 @@ void ProductController::recomputeProfit()
 
 // Loads -------------------------------------------------------------------------------
 
-QCoro::QmlTask ProductController::getAll() { return loaded(getAllAsync()); }
-QCoro::QmlTask ProductController::filterInvoices(const QString &type) { return loaded(filterInvoicesAsync(type)); }
+QCoro::QmlTask ProductController::getAll() { return loaded(getAllAsync(), lcProducts); }
+QCoro::QmlTask ProductController::filterInvoices(const QString &type) { return loaded(filterInvoicesAsync(type), lcProducts); }
 
 QCoro::Task<void> ProductController::getAllAsync()
 {
@@ -333,8 +333,15 @@ bool ProductController::validateForm()
 {
     if (!m_formKey->shown())
         return false;
+    const QString name = m_name.trimmed();
+    const QString nameRule = name.isEmpty()                              ? QStringLiteral("product_required")
+        : !text_limits::fits(name, text_limits::kName)                   ? QStringLiteral("text_too_long")
+                                                                         : QString();
     return m_formKey->publish(
-        {{QStringLiteral("name"), m_name.trimmed().isEmpty() ? QStringLiteral("product_required") : QString()},
+        {{QStringLiteral("name"), nameRule},
+         {QStringLiteral("unit"), text_limits::fits(m_unit, text_limits::kUnit) ? QString() : QStringLiteral("text_too_long")},
+         {QStringLiteral("barcode"),
+          text_limits::fits(m_barcode.trimmed(), text_limits::kBarcode) ? QString() : QStringLiteral("text_too_long")},
          {QStringLiteral("sale_price"), numberRule(m_salePrice)},
          {QStringLiteral("purchase_price"), numberRule(m_purchasePrice)},
          {QStringLiteral("stock"), numberRule(m_stock)},
@@ -376,11 +383,11 @@ QVariant ProductController::productByBarcode(const QString &code) const
 
 bool ProductController::announce(const WriteAnswer &answer)
 {
-    if (answer.answered)
-        alert::alert(answer.message, kProductsTitle, std::nullopt, answer.success);
-    else if (answer.status == 422 && !answer.message.isEmpty())
+    // A refusal of the request (4xx: a field the backend does not take, a record that
+    // is gone) shows its own message; a failure of the server itself shows nothing.
+    if (!answer.answered && answer.status >= 400 && answer.status < 500 && !answer.message.isEmpty())
         alert::alert(answer.message, kProductsTitle, std::nullopt, false);
-    return answer.answered && answer.success;
+    return request_alerts::showAnswer(answer, kProductsTitle);
 }
 
 void ProductController::refuseInvoice(const QString &message)
@@ -388,11 +395,11 @@ void ProductController::refuseInvoice(const QString &message)
     alert::alert(message, kInvoiceTitle, std::nullopt, false);
 }
 
-QCoro::QmlTask ProductController::add() { return written(addAsync(), false); }
-QCoro::QmlTask ProductController::edit(int productId) { return written(editAsync(productId), false); }
-QCoro::QmlTask ProductController::deleteItem(int productId) { return written(deleteItemAsync(productId), false); }
-QCoro::QmlTask ProductController::saveTransaction() { return written(saveTransactionAsync(), false); }
-QCoro::QmlTask ProductController::deleteInvoice(const ProductInvoice &invoice) { return written(deleteInvoiceAsync(invoice), false); }
+QCoro::QmlTask ProductController::add() { return written(addAsync(), false, lcProducts); }
+QCoro::QmlTask ProductController::edit(int productId) { return written(editAsync(productId), false, lcProducts); }
+QCoro::QmlTask ProductController::deleteItem(int productId) { return written(deleteItemAsync(productId), false, lcProducts); }
+QCoro::QmlTask ProductController::saveTransaction() { return written(saveTransactionAsync(), false, lcProducts); }
+QCoro::QmlTask ProductController::deleteInvoice(const ProductInvoice &invoice) { return written(deleteInvoiceAsync(invoice), false, lcProducts); }
 
 QCoro::Task<bool> ProductController::addAsync() { return writeForm(std::nullopt); }
 QCoro::Task<bool> ProductController::editAsync(int productId) { return writeForm(productId); }
@@ -674,6 +681,14 @@ double ProductController::invoiceTotal() const
 QCoro::Task<bool> ProductController::saveTransactionAsync()
 {
     if (m_writing || !m_invoiceFormKey->shown())
+        co_return false;
+    const bool fits = m_invoiceFormKey->publish(
+        {{QStringLiteral("invoice_no"),
+          text_limits::fits(m_invoiceNo.trimmed(), text_limits::kNumber) ? QString() : QStringLiteral("text_too_long")},
+         {QStringLiteral("description"), text_limits::fits(m_invoiceDescription.trimmed(), text_limits::kDescription)
+                                             ? QString()
+                                             : QStringLiteral("text_too_long")}});
+    if (!fits)
         co_return false;
     const QList<ProductInvoiceItem> &lines = invoiceItems();
     if (lines.isEmpty()) {

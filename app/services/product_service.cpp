@@ -1,7 +1,7 @@
 #include "services/product_service.h"
 
 #include "models/json_read.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 #include "services/ledger_paths.h"
 
 #include <QJsonArray>

@@ -2,7 +2,7 @@
 
 #include "constants/constant.h"
 #include "helpers/api_helper.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoroNetworkReply>
 #include <QJsonDocument>

@@ -8,7 +8,7 @@
 #include "core/alert.h"
 #include "core/book_switch.h"
 #include "helpers/api_helper.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 #include "services/product_service.h"
 #include "async_test_support.h"
 #include "standin_process.h"

@@ -426,6 +426,20 @@ private slots:
         QVERIFY(!c.isWriting());
     }
 
+    void invoiceTextLimits()
+    {
+        ProductController c;
+        c.setInvoiceData(ProductInvoice::fromMap(
+            object(R"({"type":"sale","items":[{"product_id":1,"quantity":1,"unit_price":5}]})")));
+        c.invoiceFormKey()->attach();
+        c.setInvoiceNoController(QString(51, u'9'));
+        c.setInvoiceDescriptionController(QString(2001, u'x'));
+        QVERIFY(!ran(c.saveTransactionAsync()));
+        QCOMPARE(c.invoiceFormKey()->errorOf("invoice_no"), QString("text_too_long"));
+        QCOMPARE(c.invoiceFormKey()->errorOf("description"), QString("text_too_long"));
+        QVERIFY(AlertQueue::instance().history().isEmpty());
+    }
+
     void deleteChecks()
     {
         ProductController c;
@@ -454,6 +468,21 @@ private slots:
         QCOMPARE(c.formKey()->errorOf("sale_price"), QString("amount_invalid"));
         QCOMPARE(c.formKey()->errorOf("stock"), QString("amount_invalid"));
         QCOMPARE(c.formKey()->errorOf("name"), QString("product_required"));
+
+        // The backend's limits in characters: a letter outside the basic plane counts once.
+        c.setNameController(QString(201, u'a'));
+        c.setBarcodeController(QString(101, u'7'));
+        QVERIFY(!ran(c.addAsync()));
+        QCOMPARE(c.formKey()->errorOf("name"), QString("text_too_long"));
+        QCOMPARE(c.formKey()->errorOf("barcode"), QString("text_too_long"));
+        c.setNameController(QString(200, u'a'));
+        c.setBarcodeController(QString(100, u'7'));
+        QVERIFY(!ran(c.addAsync()));
+        QCOMPARE(c.formKey()->errorOf("name"), QString());
+        QCOMPARE(c.formKey()->errorOf("barcode"), QString());
+        c.setNameController(u"\U0001F34E"_qs.repeated(200));
+        QVERIFY(!ran(c.addAsync()));
+        QCOMPARE(c.formKey()->errorOf("name"), QString());
 
         // The conversion itself: 0 for numbers that do not read, 5 for the threshold.
         c.setLowStockThresholdController("many");
