@@ -27,15 +27,7 @@ std::optional<QString> text(const QJsonValue &v)
 
 std::optional<int> integer(const QJsonValue &v)
 {
-    if (v.isDouble())
-        return json_read::integer(v);
-    if (v.isString()) {
-        bool ok = false;
-        const int n = v.toString().trimmed().toInt(&ok);
-        if (ok)
-            return n;
-    }
-    return std::nullopt;
+    return json_read::integer(v);
 }
 
 std::optional<double> decimal(const QJsonValue &v)

@@ -1,7 +1,8 @@
 #pragma once
 
 // What the tests of asynchronous operations share: the requests that went out, the
-// wait for them to end, and the result of a task.
+// wait for them to end, the result of a task and the alerts it showed.
+#include "core/alert.h"
 #include "helpers/api_helper.h"
 
 #include <QCoroTask>
@@ -65,4 +66,13 @@ inline bool ran(QCoro::Task<void> task)
         co_await std::move(t);
         co_return true;
     }(std::move(task)));
+}
+
+// The alerts shown so far, as "Title: message (ok)" or "... (failed)".
+inline QStringList alertTexts()
+{
+    QStringList out;
+    for (const AlertQueue::Item &i : AlertQueue::instance().history())
+        out << i.title + ": " + i.message + (i.status ? " (ok)" : " (failed)");
+    return out;
 }

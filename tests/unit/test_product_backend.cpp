@@ -28,14 +28,6 @@ QStringList tails(const RequestLog &log)
     return out;
 }
 
-QStringList alertTexts()
-{
-    QStringList out;
-    for (const AlertQueue::Item &i : AlertQueue::instance().history())
-        out << i.title + ": " + i.message + (i.status ? " (ok)" : " (failed)");
-    return out;
-}
-
 QStringList names(const QList<Product> &list)
 {
     QStringList out;

@@ -56,14 +56,6 @@ QList<ProductInvoice> numbered(const QStringList &numbers)
     return out;
 }
 
-QStringList alertTexts()
-{
-    QStringList out;
-    for (const AlertQueue::Item &i : AlertQueue::instance().history())
-        out << i.title + ": " + i.message + (i.status ? " (ok)" : " (failed)");
-    return out;
-}
-
 } // namespace
 
 class TestProductModels : public QObject
