@@ -383,10 +383,6 @@ QVariant ProductController::productByBarcode(const QString &code) const
 
 bool ProductController::announce(const WriteAnswer &answer)
 {
-    // A refusal of the request (4xx: a field the backend does not take, a record that
-    // is gone) shows its own message; a failure of the server itself shows nothing.
-    if (!answer.answered && answer.status >= 400 && answer.status < 500 && !answer.message.isEmpty())
-        alert::alert(answer.message, kProductsTitle, std::nullopt, false);
     return request_alerts::showAnswer(answer, kProductsTitle);
 }
 

@@ -266,7 +266,7 @@ private:
     void setField(QString &field, const QString &text);
     void followBookSwitch();
     bool validateForm();
-    // Shows a write's answer under "Products" (a 4xx refusal's own message as well); true
+    // Shows a write's answer under "Products" (a refusal's own message as well); true
     // when the backend took the write.
     static bool announce(const WriteAnswer &answer);
     static void refuseInvoice(const QString &message);

@@ -363,11 +363,13 @@ QCoro::Task<WriteAnswer> ApiHelper::writeAnswer(QByteArray method, QString url, 
     WriteAnswer out;
     out.status = answer.status;
     if (answer.status != 200) {
+        // A refusal that says why (a text too long, a value out of range): its message
+        // is kept for the user; anything else about it is left unread.
         try {
-            const QJsonValue refusal = answer.json();
-            out.message = refusal.toObject().value(QLatin1String("message")).toString();
-        } catch (const ApiTransportError &) {
-            // A refusal without a readable body has no message.
+            const QJsonValue message = answer.json().toObject().value(QLatin1String("message"));
+            if (message.isString())
+                out.message = message.toString();
+        } catch (const std::exception &) {
         }
         co_return out;
     }

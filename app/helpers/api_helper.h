@@ -36,16 +36,15 @@ struct APP_EXPORT ApiAnswer
 };
 
 // What a write's answer said. `answered` is a 200 answer with a readable JSON object;
-// a status other than 200 leaves everything but `status` and `message` unset (the
-// write did not go through).
+// a status other than 200 did not go through: only `message` may be set then, when
+// the refusal's body is JSON with a text `message`.
 struct APP_EXPORT WriteAnswer
 {
     int status = 0;
     bool answered = false;
     // The answer's `success`; false when absent.
     bool success = false;
-    // The answer's `message`; "" when absent. For a status other than 200, the
-    // refusal's own message when its body is a JSON object with a text `message`.
+    // The answer's `message`; "" when absent.
     QString message;
     // The decoded 200 answer.
     QJsonValue body;

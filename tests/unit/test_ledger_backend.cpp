@@ -634,6 +634,17 @@ private slots:
         QCOMPARE(log.lines.size(), 1);
         QCOMPARE(transactions->amountController(), "10");
         QVERIFY(!transactions->isLoading());
+
+        // A refusal for a text too long says so, in the backend's words, and keeps the form.
+        AlertQueue::instance().clear();
+        const QString tooLong(2001, u'\u0634');
+        transactions->setDescriptionController(tooLong);
+        QVERIFY(!QCoro::waitFor(transactions->addAsync("credit", int(ali))));
+        const QList<AlertQueue::Item> shown = AlertQueue::instance().history();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!shown.first().status);
+        QVERIFY2(shown.first().message.contains(QLatin1String("description")), qPrintable(shown.first().message));
+        QCOMPARE(transactions->descriptionController(), tooLong);
     }
 
     void searchAndServerFilter()

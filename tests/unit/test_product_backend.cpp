@@ -216,7 +216,7 @@ private slots:
         QVERIFY(!c.isWriting());
     }
 
-    // A refusal with a message shows it; one without shows nothing and keeps the cache.
+    // A refused write shows the backend's message and keeps the cache.
     void refusedWrites()
     {
         ProductController c;
@@ -236,7 +236,8 @@ private slots:
         c.setUnit("piece");
         fail("status500", "/user/products/");
         QVERIFY(!ran(c.addAsync()));
-        QVERIFY(alertTexts().isEmpty());
+        QCOMPARE(alertTexts().size(), 1);
+        QVERIFY(alertTexts().at(0).endsWith("(failed)"));
         QVERIFY(CacheService::has(cached));
         QVERIFY(!c.isLoading());
     }
