@@ -15,6 +15,7 @@
 #include "main/init_controllers.h"
 #include "constants/cache_service.h"
 #include "services/contact_service.h"
+#include "async_test_support.h"
 #include "standin_process.h"
 
 #include <QCoroTask>
@@ -26,26 +27,6 @@
 
 namespace {
 
-// What went over the wire, in the order the answers arrived: "GET /user/..." (below /api).
-class RequestLog : public QObject
-{
-public:
-    RequestLog()
-    {
-        connect(&ApiHelper::network(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *r) {
-            static const QHash<int, QString> verbs{{QNetworkAccessManager::GetOperation, "GET"},
-                                                   {QNetworkAccessManager::PostOperation, "POST"},
-                                                   {QNetworkAccessManager::PutOperation, "PUT"},
-                                                   {QNetworkAccessManager::DeleteOperation, "DELETE"}};
-            QString path = r->url().path();
-            if (path.startsWith("/api"))
-                path = path.mid(4);
-            lines << verbs.value(r->operation(), "OTHER") + ' ' + path;
-        });
-    }
-    QStringList lines;
-};
-
 QString fmt(const char *pattern, qint64 a)
 {
     return QString::fromLatin1(pattern).arg(a);
@@ -53,12 +34,6 @@ QString fmt(const char *pattern, qint64 a)
 QString fmt(const char *pattern, qint64 a, qint64 b)
 {
     return QString::fromLatin1(pattern).arg(a).arg(b);
-}
-
-// Waits until no request of the application is under way.
-bool quiet()
-{
-    return QTest::qWaitFor([] { return ApiHelper::network().findChildren<QNetworkReply *>().isEmpty(); }, 5000);
 }
 
 } // namespace
