@@ -3,6 +3,7 @@
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "core/navigator.h"
+#include "helpers/api_helper.h"
 #include "services/auth_service.h"
 
 #include <QCoroSignal>
@@ -278,6 +279,13 @@ void AuthController::toggleConfirmPassword()
     m_obscureConfirmPassword = !m_obscureConfirmPassword;
     emit obscureConfirmPasswordChanged();
     emit updated();
+}
+
+QUrl AuthController::avatarUrl() const
+{
+    if (!m_user || m_user->avatarPath().trimmed().isEmpty())
+        return {};
+    return ApiHelper::siteAddress(m_user->avatarPath());
 }
 
 QString AuthController::codeEmail() const

@@ -77,6 +77,8 @@ public:
     std::string siteRoot;     // scheme://host:port, set once the port is known
 
     std::map<std::string, std::string> lastOtp;  // test hook: e-mail -> last code
+    std::map<int64_t, std::string> avatars;      // test hook: user id -> avatar text
+    std::map<std::string, std::pair<std::string, std::string>> avatarImages;  // name -> mime, bytes
 
     // Bearer checks.
     Caller resolveBearer(const Request &r);
@@ -177,6 +179,13 @@ Json filteredTransactions(App &app, const std::string &scope, int64_t scopeValue
 
 // The stored receipt image of that name (site root, outside /api).
 Reply serveReceipt(App &app, const std::string &name);
+
+struct StoredImage {
+    std::string bytes, mime, ext;
+};
+// Strict Base64 (standard alphabet, padded; line breaks allowed) of a PNG, JPEG, GIF
+// or WebP; 422 otherwise.
+StoredImage decodeReceipt(const std::string &text);
 
 // Fills a new database with the demo user's records; prints the credentials.
 void seedDemo(App &app);

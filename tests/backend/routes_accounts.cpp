@@ -291,7 +291,8 @@ Json userJson(App &app, int64_t userId)
     u.set("name", st.text(1));
     u.set("email", st.text(2));
     u.set("date", st.text(3));
-    u.set("avatar", Json());
+    auto avatar = app.avatars.find(userId);
+    u.set("avatar", avatar == app.avatars.end() ? Json() : Json(avatar->second));
     return u;
 }
 
