@@ -64,6 +64,15 @@ class UiPinScreens : public QObject
     {
         return QTest::qWaitFor([&] { return entry() && !entry()->property("checking").toBool(); }, 2000);
     }
+    // The settings page shows its PIN view (on) or its list (off), the fade done.
+    bool inFlow(bool on) const
+    {
+        return QTest::qWaitFor([&] {
+            QQuickItem *list = itemsNamed(m_window->contentItem(), QStringLiteral("pinSettingsList")).value(0);
+            QQuickItem *view = list ? itemsNamed(list->parentItem(), QStringLiteral("pinEntry")).value(0) : nullptr;
+            return view && list->opacity() == (on ? 0.0 : 1.0) && view->opacity() == (on ? 1.0 : 0.0);
+        }, 3000);
+    }
     QString lastAlert() const
     {
         const auto shown = AlertQueue::instance().history();
@@ -77,9 +86,12 @@ class UiPinScreens : public QObject
         QTRY_VERIFY(item(QStringLiteral("pinLockScreen")));
         QVERIFY(settled());
     }
+    // Over the shell, through the lock when it is on (its PIN is 1234 then).
     void openSettings()
     {
         showLock();
+        if (PinSecurityService::isEnabled())
+            QVERIFY(typePin(QStringLiteral("1234")));
         QTRY_VERIFY(item(QStringLiteral("mainScreen")));
         Navigator::instance().push(QStringLiteral("pages/settings/SecurityPinPage"));
         QTRY_VERIFY(item(QStringLiteral("securityPinPage")));
@@ -144,7 +156,7 @@ private slots:
 
         // The next digit clears the error.
         QVERIFY(typePin(QStringLiteral("1")));
-        QTRY_COMPARE(item(QStringLiteral("pinError"))->property("opacity").toReal(), 0.0);
+        QTRY_COMPARE(shownError(), QString());
         QVERIFY(typePin(QStringLiteral("234")));
         QTRY_VERIFY(item(QStringLiteral("mainScreen")));
         QCOMPARE(haptics.last().at(0).value<Haptics::Kind>(), Haptics::LightImpact);
@@ -243,7 +255,7 @@ private slots:
         saveScreenshot(m_window, QStringLiteral("pin_settings_off_%1").arg(language), 400);
 
         QVERIFY(click(QStringLiteral("pinSwitch")));
-        QTRY_VERIFY(entry());
+        QVERIFY(inFlow(true));
         QVERIFY(item(QStringLiteral("closeButton")));
         QCOMPARE(item(QStringLiteral("pinTitle"))->property("text").toString(), trk("security_pin_enable_title"));
         QCOMPARE(subtitle(), trk("security_pin_enter_new"));
@@ -253,8 +265,8 @@ private slots:
         saveScreenshot(m_window, QStringLiteral("pin_settings_confirm_%1").arg(language), 400);
         QVERIFY(typePin(QStringLiteral("2468")));
 
-        QTRY_VERIFY(item(QStringLiteral("pinChangeTile")));
-        QVERIFY(!entry());
+        QVERIFY(inFlow(false));
+        QVERIFY(item(QStringLiteral("pinChangeTile")));
         QVERIFY(PinSecurityService::isEnabled());
         QVERIFY(item(QStringLiteral("pinSwitch"))->property("checked").toBool());
         QCOMPARE(lastAlert(), trk("security_pin_enabled"));
@@ -267,7 +279,7 @@ private slots:
     {
         openSettings();
         QVERIFY(click(QStringLiteral("pinSwitch")));
-        QTRY_VERIFY(entry());
+        QVERIFY(inFlow(true));
         QSignalSpy haptics(&Haptics::instance(), &Haptics::played);
         QVERIFY(typePin(QStringLiteral("1234")));
         QTRY_COMPARE(subtitle(), trk("security_pin_enter_confirm"));
@@ -280,7 +292,8 @@ private slots:
         QVERIFY(typePin(QStringLiteral("1243")));
         QTRY_COMPARE(subtitle(), trk("security_pin_enter_confirm"));
         QVERIFY(typePin(QStringLiteral("1243")));
-        QTRY_VERIFY(item(QStringLiteral("pinChangeTile")));
+        QVERIFY(inFlow(false));
+        QVERIFY(item(QStringLiteral("pinChangeTile")));
         QCOMPARE(PinSecurityService::verify(QStringLiteral("1243")), PinSecurityService::Check::Accepted);
     }
 
@@ -299,7 +312,7 @@ private slots:
         QFETCH(QString, leave);
         openSettings();
         QVERIFY(click(QStringLiteral("pinSwitch")));
-        QTRY_VERIFY(entry());
+        QVERIFY(inFlow(true));
         if (!confirm.isEmpty()) {
             QVERIFY(typePin(QStringLiteral("1234")));
             QTRY_COMPARE(subtitle(), trk("security_pin_enter_confirm"));
@@ -314,7 +327,7 @@ private slots:
         QVERIFY(!PinSecurityService::isEnabled());
         QVERIFY(AlertQueue::instance().history().isEmpty());
         if (leave == QLatin1String("cross")) {
-            QTRY_VERIFY(item(QStringLiteral("pinSettingsList")));
+            QVERIFY(inFlow(false));
             QVERIFY(!item(QStringLiteral("pinSwitch"))->property("checked").toBool());
             QVERIFY(!item(QStringLiteral("pinChangeTile")));
         }
@@ -325,7 +338,7 @@ private slots:
         QVERIFY(PinSecurityService::enable(QStringLiteral("1234")));
         openSettings();
         QVERIFY(click(QStringLiteral("pinChangeTile")));
-        QTRY_VERIFY(entry());
+        QVERIFY(inFlow(true));
         QCOMPARE(item(QStringLiteral("pinTitle"))->property("text").toString(), trk("security_pin_change_title"));
         QCOMPARE(subtitle(), trk("security_pin_enter_current"));
         QVERIFY(typePin(QStringLiteral("4321")));
@@ -337,7 +350,8 @@ private slots:
         QVERIFY(typePin(QStringLiteral("5678")));
         QTRY_COMPARE(subtitle(), trk("security_pin_enter_confirm"));
         QVERIFY(typePin(QStringLiteral("5678")));
-        QTRY_VERIFY(item(QStringLiteral("pinChangeTile")));
+        QVERIFY(inFlow(false));
+        QVERIFY(item(QStringLiteral("pinChangeTile")));
         QCOMPARE(lastAlert(), trk("security_pin_changed"));
         QCOMPARE(PinSecurityService::verify(QStringLiteral("1234")), PinSecurityService::Check::Rejected);
         QCOMPARE(PinSecurityService::verify(QStringLiteral("5678")), PinSecurityService::Check::Accepted);
@@ -348,13 +362,13 @@ private slots:
         QVERIFY(PinSecurityService::enable(QStringLiteral("1234")));
         openSettings();
         QVERIFY(click(QStringLiteral("pinSwitch")));
-        QTRY_VERIFY(entry());
+        QVERIFY(inFlow(true));
         QCOMPARE(item(QStringLiteral("pinTitle"))->property("text").toString(), trk("security_pin_disable_title"));
         QCOMPARE(subtitle(), trk("security_pin_enter_current"));
         // The switch shows the store, not the press, until the flow is done.
         QVERIFY(PinSecurityService::isEnabled());
         QVERIFY(typePin(QStringLiteral("1234")));
-        QTRY_VERIFY(item(QStringLiteral("pinSettingsList")));
+        QVERIFY(inFlow(false));
         QVERIFY(!item(QStringLiteral("pinChangeTile")));
         QVERIFY(!item(QStringLiteral("pinSwitch"))->property("checked").toBool());
         QVERIFY(!PinSecurityService::hasPin());

@@ -47,6 +47,12 @@ class UiProfilePages : public QObject
         QQuickItem *sub = itemsNamed(r, QStringLiteral("tileSubtitle")).value(0);
         return sub ? sub->property("text").toString() : QStringLiteral("<none>");
     }
+    // The text of an item without the direction marks it is shown with.
+    QString plain(const QString &name) const
+    {
+        QQuickItem *i = item(name);
+        return i ? i->property("text").toString().remove(QChar(0x200E)).remove(QChar(0x200F)) : QStringLiteral("<none>");
+    }
     // The avatar text the account answers from now on ("<failed>" when the hook refused).
     QString setAvatar(const QString &field, const QString &value)
     {
@@ -207,9 +213,10 @@ private slots:
         open(QStringLiteral("pages/settings/") + screen, objectName);
         QCOMPARE(item(QStringLiteral("appBarTitle"))->property("text").toString(),
                  trk(screen == QLatin1String("AboutPage") ? "about_us" : "privacy_policy"));
-        QCOMPARE(item(QStringLiteral("infoHeading"))->property("text").toString(), trk(heading));
+        QCOMPARE(plain(QStringLiteral("infoHeading")), trk(heading));
         // The title fixed at start, whatever the language is now.
-        QVERIFY(item(QStringLiteral("infoIntro"))->property("text").toString().contains(m_title));
+        const QString intro = screen == QLatin1String("AboutPage") ? "about_page_description" : "privacy_policy_intro";
+        QCOMPARE(plain(QStringLiteral("infoIntro")), trk(intro).arg(m_title));
         const QString name = QStringLiteral("%1_%2").arg(screen == QLatin1String("AboutPage") ? "about" : "privacy", language);
         saveScreenshot(m_window, name, 600);
 

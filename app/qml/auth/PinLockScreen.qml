@@ -10,9 +10,9 @@ Item {
     id: lock
     objectName: "pinLockScreen"
     property bool unlocked: false
-    readonly property bool locked: {
-        CalendarChoice.revision
-        Language.code
+    readonly property bool locked: decide(CalendarChoice.revision, Language.code)
+
+    function decide(revision, language) {
         return !unlocked && PinLock.isEnabledNow()
     }
 

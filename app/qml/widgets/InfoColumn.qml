@@ -14,6 +14,12 @@ Flickable {
     // Whether the last section's text is justified like the others.
     property bool lastJustified: true
 
+    // Each paragraph runs in the language's direction, also when it starts with a
+    // word of the other script (the product title in an English text).
+    function directed(text) {
+        return (Language.rtl ? "\u200F" : "\u200E") + text
+    }
+
     contentWidth: width
     contentHeight: column.implicitHeight + 32
     boundsBehavior: Flickable.StopAtBounds
@@ -30,7 +36,7 @@ Flickable {
         Text {
             objectName: "infoHeading"
             width: parent.width
-            text: info.heading
+            text: info.directed(info.heading)
             font.family: "Vazirmatn"
             font.pixelSize: 24
             font.bold: true
@@ -42,7 +48,7 @@ Flickable {
         Text {
             objectName: "infoNote"
             width: parent.width
-            text: info.note
+            text: info.directed(info.note)
             font.family: "Vazirmatn"
             font.pixelSize: 14
             color: ThemeMode.theme.subtleText
@@ -53,7 +59,7 @@ Flickable {
         Text {
             objectName: "infoIntro"
             width: parent.width
-            text: info.intro
+            text: info.directed(info.intro)
             textFormat: Text.PlainText
             font.family: "Vazirmatn"
             font.pixelSize: 16
@@ -69,7 +75,7 @@ Flickable {
                 Item { width: 1; height: 16 }
                 Text {
                     width: parent.width
-                    text: modelData.title
+                    text: info.directed(modelData.title)
                     font.family: "Vazirmatn"
                     font.pixelSize: 16
                     font.bold: true
@@ -81,7 +87,7 @@ Flickable {
                 Text {
                     objectName: "infoSectionText"
                     width: parent.width
-                    text: modelData.text
+                    text: info.directed(modelData.text)
                     textFormat: Text.PlainText
                     font.family: "Vazirmatn"
                     font.pixelSize: 14
