@@ -81,7 +81,6 @@ class UiPinScreens : public QObject
 
     void showLock()
     {
-        PinController::instance().refresh();
         Navigator::instance().replaceAll(QStringLiteral("auth/PinLockScreen"));
         QTRY_VERIFY(item(QStringLiteral("pinLockScreen")));
         QVERIFY(settled());
@@ -331,6 +330,17 @@ private slots:
             QVERIFY(!item(QStringLiteral("pinSwitch"))->property("checked").toBool());
             QVERIFY(!item(QStringLiteral("pinChangeTile")));
         }
+    }
+
+    // Signing out erases the local store behind the controller's back.
+    void pageShowsTheStoreAfterItWasErased()
+    {
+        QVERIFY(PinController::instance().enable(QStringLiteral("1234"), false));
+        QVERIFY(PinController::instance().enabled());
+        QVERIFY(LocalStore::instance().erase());
+        openSettings();
+        QVERIFY(!item(QStringLiteral("pinSwitch"))->property("checked").toBool());
+        QVERIFY(!item(QStringLiteral("pinChangeTile")));
     }
 
     void changeFlowAsksForTheCurrentPinFirst()

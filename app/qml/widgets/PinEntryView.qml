@@ -69,6 +69,9 @@ Item {
         onTriggered: view.entered(d.entry)
     }
 
+    // The store may have been written elsewhere (signing out erases it).
+    Component.onCompleted: PinLock.refresh()
+
     focus: true
     Keys.onPressed: (event) => {
         if (event.key >= Qt.Key_0 && event.key <= Qt.Key_9) {
