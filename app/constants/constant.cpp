@@ -1,6 +1,7 @@
 #include "constants/constant.h"
 
-#include "core/translator.h"
+#include "base/log.h"
+
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -70,7 +71,7 @@ public:
             return;
         available = false;
         m_queue.clear();
-        qInfo("preferences: no protected store is reachable; the sign-in token is kept in memory for this run only");
+        qCInfo(lcStore, "preferences: no protected store is reachable; the sign-in token is kept in memory for this run only");
     }
 
 signals:
@@ -180,11 +181,10 @@ void clearData(const QStringList &keys)
     s.sync();
 }
 
-QString appTitle()
+QString appTitle(const QString &lang)
 {
     auto &title = titleCache();
     if (!title) {
-        const QString lang = Translator::instance().code();
         title = (lang == QLatin1String("fa") || lang == QLatin1String("ps")) ? QStringLiteral("راوا نیک")
                                                                              : QStringLiteral("Ravanik");
     }

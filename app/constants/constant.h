@@ -19,8 +19,8 @@ APP_EXPORT void saveIntData(const QString &key, int value);
 // An empty list clears every key; otherwise removes each listed key in order.
 APP_EXPORT void clearData(const QStringList &keys = {});
 
-// "راوا نیک" for fa and ps, else "Ravanik"; fixed at its first use.
-APP_EXPORT QString appTitle();
+// "راوا نیک" for the language codes fa and ps, else "Ravanik"; fixed at its first use.
+APP_EXPORT QString appTitle(const QString &lang);
 
 // Reads the token from the protected store once at start-up. When the store cannot
 // be reached the token is kept in memory for this run only.

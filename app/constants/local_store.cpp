@@ -1,5 +1,7 @@
 #include "constants/local_store.h"
 
+#include "base/log.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -23,13 +25,13 @@ void LocalStore::open(const QString &dir)
     if (!f.exists())
         return;
     if (!f.open(QIODevice::ReadOnly)) {
-        qWarning("local store: cannot read its file; starting empty");
+        qCWarning(lcStore, "local store: cannot read its file; starting empty");
         return;
     }
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        qWarning("local store: its file is damaged; starting empty");
+        qCWarning(lcStore, "local store: its file is damaged; starting empty");
         return;
     }
     m_data = doc.object();

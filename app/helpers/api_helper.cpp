@@ -1,8 +1,8 @@
 #include "helpers/api_helper.h"
 
+#include "base/log.h"
 #include "constants/constant.h"
-#include "core/alert.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -21,8 +21,6 @@
 #include <memory>
 
 namespace {
-
-const QString kServerConnection = QStringLiteral("Server connection");
 
 struct DeleteLater {
     void operator()(QObject *o) const { o->deleteLater(); }
@@ -309,7 +307,7 @@ QCoro::Task<void> ApiHelper::fetchJsonWithCache(QString key, QString url, QMap<Q
             try {
                 CacheService::saveRaw(scoped, read.utf8);
             } catch (const std::exception &) {
-                qWarning("api: could not cache the answer for %s", qPrintable(key));
+                qCWarning(lcApi, "could not cache the answer for %s", qPrintable(key));
             }
             co_return;
         }
@@ -324,12 +322,7 @@ QCoro::Task<void> ApiHelper::fetchJsonWithCache(QString key, QString url, QMap<Q
         consume(_deepNormalize(*cached));
         co_return;
     }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiUnavailableException &e) {
-        alert::alert(e.message(), kServerConnection, std::nullopt, false);
-        throw;
-    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody body, QMap<QString, QString> headers)
@@ -376,7 +369,7 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
     const QNetworkReply::NetworkError error = raw->error();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error != QNetworkReply::NoError && !(isHttpStatusError(error) && status.isValid())) {
-        qWarning("api: request to %s failed (network error %d)", qPrintable(host), int(error));
+        qCWarning(lcApi, "request to %s failed (network error %d)", qPrintable(host), int(error));
         throw ApiTransportError(raw->errorString());
     }
     ApiAnswer answer;
@@ -412,24 +405,4 @@ QCoro::Task<WriteAnswer> ApiHelper::writeAnswer(QByteArray method, QString url, 
     out.message = message.toString();
     out.body = value;
     co_return out;
-}
-
-QCoro::Task<std::optional<QJsonValue>> ApiHelper::writeWithAnswer(QByteArray method, QString url, FormBody body,
-                                                                  QString title, QMap<QString, QString> headers)
-{
-    const WriteAnswer answer =
-        co_await writeAnswer(std::move(method), std::move(url), std::move(body), std::move(headers));
-    if (!answer.answered)
-        co_return std::nullopt;
-    alert::alert(answer.message, title, std::nullopt, answer.success);
-    co_return answer.body;
-}
-
-QCoro::Task<bool> ApiHelper::write(QByteArray method, QString url, FormBody body, QString title,
-                                   QMap<QString, QString> headers)
-{
-    const std::optional<QJsonValue> answer =
-        co_await writeWithAnswer(std::move(method), std::move(url), std::move(body), std::move(title),
-                                 std::move(headers));
-    co_return answer && answer->toObject().value(QLatin1String("success")).toBool(false);
 }

@@ -58,7 +58,8 @@ public:
     // "<id or guest>:<book_id or 0>:<key>".
     static QString scopedKey(const QString &key);
 
-    // Network first; the cached copy whenever the request fails (see the .cpp).
+    // Network first; the cached copy whenever the request fails (see the .cpp). Shows
+    // nothing: with no copy the failure passes to the caller, which tells the user.
     template<class T>
     static QCoro::Task<T> fetchWithCache(QString key, std::function<T(const QJsonValue &)> parser, QString url,
                                          QMap<QString, QString> headers = {})
@@ -82,18 +83,6 @@ public:
     // Redirects are followed only to allowed addresses on the same host.
     static QCoro::Task<ApiAnswer> send(QByteArray method, QString url, FormBody body = {},
                                        QMap<QString, QString> headers = {});
-
-    // The shared handling of writes: a status other than 200 yields false silently;
-    // a 200 answer is decoded, its `message` shown with `title` and its `success` as
-    // the alert's status, and `success` returned. An absent (or null) `message` shows
-    // as "", an absent `success` counts as false; a `message` that is not text or a
-    // `success` that is not a boolean throws ParseError before anything is shown.
-    // Transport errors (a 200 body that is not JSON among them) propagate.
-    static QCoro::Task<bool> write(QByteArray method, QString url, FormBody body, QString title,
-                                   QMap<QString, QString> headers = {});
-    // Same, for callers that need the decoded 200 answer too (none when not 200).
-    static QCoro::Task<std::optional<QJsonValue>> writeWithAnswer(QByteArray method, QString url, FormBody body,
-                                                                  QString title, QMap<QString, QString> headers = {});
 
     // A write that shows nothing: the answer as WriteAnswer. A `message` that is not
     // text or a `success` that is not a boolean throws ParseError; transport errors (a

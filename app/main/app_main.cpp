@@ -1,5 +1,6 @@
 #include "main/app_main.h"
 
+#include "base/log.h"
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "core/controller_registry.h"
@@ -9,7 +10,7 @@
 #include "core/translator.h"
 #include "main/init_controllers.h"
 #include "platform/window_control.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -53,7 +54,7 @@ QCoro::Task<void> setUpWindow()
         w.show();
         w.focus();
     } catch (const std::exception &e) {
-        qWarning("window set-up failed: %s", e.what());
+        qCWarning(lcStartup, "window set-up failed: %s", e.what());
     }
 }
 
@@ -77,7 +78,7 @@ void loadFonts()
     for (const char *f : {":/Ravanik/assets/fonts/Vazirmatn-Regular.ttf", ":/Ravanik/assets/fonts/Vazirmatn-Bold.ttf",
                           ":/Ravanik/assets/fonts/RavanikIcons-Regular.ttf"}) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0)
-            qWarning("font %s could not be loaded", f);
+            qCWarning(lcStartup, "font %s could not be loaded", f);
     }
     QFont font(QStringLiteral("Vazirmatn"));
     QGuiApplication::setFont(font);
@@ -174,9 +175,9 @@ QCoro::Task<bool> main()
             throw std::runtime_error("the main screen could not be built");
         co_return true;
     } catch (const std::exception &e) {
-        qCritical("start-up stopped: %s", e.what());
+        qCCritical(lcStartup, "start-up stopped: %s", e.what());
     } catch (...) {
-        qCritical("start-up stopped");
+        qCCritical(lcStartup, "start-up stopped");
     }
     co_return false;
 }
@@ -191,7 +192,7 @@ QCoro::Task<void> _initControllers(bool isContactLogin)
 extern "C" int ravanik_main(int, char **)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        qCritical("ravanik_main needs a running QApplication");
+        qCCritical(lcStartup, "ravanik_main needs a running QApplication");
         return 1;
     }
     // Start-up runs on the host's event loop; wait here until it has made the root

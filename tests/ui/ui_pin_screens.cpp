@@ -142,7 +142,7 @@ private slots:
         showLock();
         QVERIFY(item(QStringLiteral("pinLockView")));
         QVERIFY(!item(QStringLiteral("mainScreen")));
-        QCOMPARE(item(QStringLiteral("pinTitle"))->property("text").toString(), constant::appTitle());
+        QCOMPARE(item(QStringLiteral("pinTitle"))->property("text").toString(), constant::appTitle(Translator::instance().code()));
 
         QSignalSpy haptics(&Haptics::instance(), &Haptics::played);
         QVERIFY(typePin(QStringLiteral("4321")));

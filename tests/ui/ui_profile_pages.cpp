@@ -17,7 +17,7 @@
 #include "main/app_main.h"
 #include "main/init_controllers.h"
 #include "services/app_calendar.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -91,7 +91,7 @@ private slots:
         app_main::setIdentity();
         Translator::instance().restore();
         // The title is fixed in the language of the start.
-        m_title = constant::appTitle();
+        m_title = constant::appTitle(Translator::instance().code());
         QCOMPARE(m_title, QStringLiteral("راوا نیک"));
         LocalStore::instance().open();
         QVERIFY(CacheService::open());

@@ -1,14 +1,15 @@
 // Backend access against a scripted HTTP server on loopback: the cached read with
-// its fallbacks and alerts, charsets, scoped cache keys, form bodies, the shared
-// write answers, and the addresses and certificates that are refused.
+// its fallbacks and the alerts its caller shows, charsets, scoped cache keys, form
+// bodies, the shared write answers, and the addresses and certificates that are refused.
 #include "test_support.h"
 
 #include "scripted_http_server.h"
 
 #include "constants/constant.h"
 #include "core/alert.h"
+#include "core/request_alerts.h"
 #include "helpers/api_helper.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -45,17 +46,23 @@ struct Outcome {
 };
 
 // QCoro::waitFor does not pass exceptions on, so the outcome is caught inside a task.
+// A failure is told as a screen's load tells it (request_alerts::showFailure).
 template<class T>
 QCoro::Task<Outcome> capture(QCoro::Task<T> task)
 {
     Outcome o;
     try {
-        if constexpr (std::is_same_v<T, QString>)
-            o.result = co_await std::move(task);
-        else if constexpr (std::is_same_v<T, bool>)
-            o.result = (co_await std::move(task)) ? QStringLiteral("true") : QStringLiteral("false");
-        else
-            co_await std::move(task);
+        try {
+            if constexpr (std::is_same_v<T, QString>)
+                o.result = co_await std::move(task);
+            else if constexpr (std::is_same_v<T, bool>)
+                o.result = (co_await std::move(task)) ? QStringLiteral("true") : QStringLiteral("false");
+            else
+                co_await std::move(task);
+        } catch (const std::exception &) {
+            request_alerts::showFailure(std::current_exception(), false, lcApi);
+            throw;
+        }
     } catch (const ApiUnavailableException &e) {
         o.error = QStringLiteral("unavailable");
         o.message = e.message();
@@ -82,6 +89,12 @@ QCoro::Task<QString> fetch(const QString &url, const QMap<QString, QString> &hea
                            const QString &key = QStringLiteral("contacts"))
 {
     return ApiHelper::fetchWithCache<QString>(key, dataText, url, headers);
+}
+
+// A write whose answer is shown as a controller shows it.
+QCoro::Task<bool> told(QCoro::Task<WriteAnswer> write, QString title)
+{
+    co_return request_alerts::showAnswer(co_await std::move(write), title);
 }
 
 QByteArray envelope(const QString &data)
@@ -509,7 +522,7 @@ private slots:
         constant::saveData(QStringLiteral("token"), QStringLiteral("tok-42"));
         m_server.setAnswer(200, "application/json", "{\"success\":true,\"message\":\"Saved\"}");
         const FormBody body{{"a+b&c=d", "1 + 1 = 2 & more"}, {"name", "علی رضا"}, {"plus", "+"}, {"empty", ""}};
-        QCOMPARE(run(ApiHelper::write(method, m_server.url("/api/t/5"), body, "Transactions", bearerHeader())).result,
+        QCOMPARE(run(told(ApiHelper::writeAnswer(method, m_server.url("/api/t/5"), body, bearerHeader()), "Transactions")).result,
                  QStringLiteral("true"));
 
         const auto &r = m_server.requests().value(0);
@@ -531,7 +544,7 @@ private slots:
     void deleteWithoutBodySendsNoForm()
     {
         m_server.setAnswer(200, "application/json", "{\"success\":true,\"message\":\"Deleted\"}");
-        QCOMPARE(run(ApiHelper::write("DELETE", m_server.url("/api/t/5"), {}, "Transactions")).result,
+        QCOMPARE(run(told(ApiHelper::writeAnswer("DELETE", m_server.url("/api/t/5"), {}), "Transactions")).result,
                  QStringLiteral("true"));
         const auto &r = m_server.requests().value(0);
         QCOMPARE(r.method, QByteArray("DELETE"));
@@ -579,21 +592,42 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, alert);
         m_server.setAnswer(status, contentType, body);
-        const Outcome o = run(ApiHelper::write("POST", m_server.url("/api/p"), FormBody{{"name", "x"}}, "Products"));
+        const Outcome o = run(told(ApiHelper::writeAnswer("POST", m_server.url("/api/p"), FormBody{{"name", "x"}}), "Products"));
         QCOMPARE(o.result, result);
         QCOMPARE(o.error, error);
         QCOMPARE(alerts(), alert);
     }
 
-    // Nobody awaits this read: it still runs to its end, shows its alert, and the
-    // program carries on.
+    // Nobody awaits this read: it still runs to its end, its caller's alert is
+    // shown, and the program carries on.
     void unawaitedFailureEndsQuietly()
     {
         m_server.setAnswer(503, "application/json", "{\"success\":false}");
         {
-            auto task = fetch(m_server.url(QStringLiteral("/api/x")));
+            auto task = capture(fetch(m_server.url(QStringLiteral("/api/x"))));
         }
         QTRY_COMPARE(alerts(), QStringLiteral("Server connection|Server request failed (503).|-"));
+    }
+
+    // The read and the write show nothing themselves.
+    void requestsShowNothing()
+    {
+        m_server.setAnswer(500, "application/json", "{\"success\":false}");
+        const Outcome read = QCoro::waitFor([](QString url) -> QCoro::Task<Outcome> {
+            Outcome o;
+            try {
+                co_await fetch(url);
+            } catch (const ApiUnavailableException &) {
+                o.error = QStringLiteral("unavailable");
+            }
+            co_return o;
+        }(m_server.url(QStringLiteral("/api/x"))));
+        QCOMPARE(read.error, QStringLiteral("unavailable"));
+        m_server.setAnswer(200, "application/json", "{\"success\":true,\"message\":\"Saved\"}");
+        const WriteAnswer written = QCoro::waitFor(ApiHelper::writeAnswer("POST", m_server.url("/api/p"), {}));
+        QVERIFY(written.answered && written.success);
+        QCOMPARE(written.message, QStringLiteral("Saved"));
+        QCOMPARE(alerts(), QString());
     }
 
     void baseAddress()

@@ -8,7 +8,7 @@
 #include "constants/local_store.h"
 #include "controllers/auth_controller.h"
 #include "core/navigator.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoroTask>
 #include <QSettings>

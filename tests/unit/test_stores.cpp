@@ -5,7 +5,7 @@
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "core/translator.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -105,11 +105,11 @@ private slots:
     {
         constant::resetForTests();
         Translator::instance().setLanguage(QStringLiteral("en"));
-        QCOMPARE(constant::appTitle(), QStringLiteral("Ravanik"));
+        QCOMPARE(constant::appTitle(Translator::instance().code()), QStringLiteral("Ravanik"));
         Translator::instance().setLanguage(QStringLiteral("fa"));
-        QCOMPARE(constant::appTitle(), QStringLiteral("Ravanik"));
+        QCOMPARE(constant::appTitle(Translator::instance().code()), QStringLiteral("Ravanik"));
         constant::resetForTests();
-        QCOMPARE(constant::appTitle(), QStringLiteral("راوا نیک"));
+        QCOMPARE(constant::appTitle(Translator::instance().code()), QStringLiteral("راوا نیک"));
     }
 
     void languageRestoreDefaultsToPersian_data()

@@ -1,4 +1,6 @@
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
+
+#include "base/log.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -141,13 +143,13 @@ bool CacheService::open(const QString &dir)
         return true;
     };
     if (sqlite3_open(path.constData(), &db()) != SQLITE_OK) {
-        qWarning("cache box: cannot open its file");
+        qCWarning(lcCache, "cannot open its file");
         close();
         return false;
     }
     if (!setUp()) {
         // A damaged file: start the box afresh rather than failing every read.
-        qWarning("cache box: its file is damaged; starting empty");
+        qCWarning(lcCache, "its file is damaged; starting empty");
         close();
         QFile::remove(QString::fromUtf8(path));
         if (sqlite3_open(path.constData(), &db()) != SQLITE_OK || !setUp()) {
