@@ -162,6 +162,20 @@ private slots:
         QCOMPARE(PinSecurityService::failedAttempts(), 0);
     }
 
+    void digitsFromTheKeyboardCountLikeTheKeypad()
+    {
+        QVERIFY(PinSecurityService::enable(QStringLiteral("1234")));
+        showLock();
+        QTRY_VERIFY(entry()->hasActiveFocus());
+        for (Qt::Key key : {Qt::Key_1, Qt::Key_2, Qt::Key_9})
+            QTest::keyClick(m_window, key);
+        QTRY_COMPARE(dotsFilled(), 3);
+        QTest::keyClick(m_window, Qt::Key_Backspace);
+        QTest::keyClick(m_window, Qt::Key_3);
+        QTest::keyClick(m_window, Qt::Key_4);
+        QTRY_VERIFY(item(QStringLiteral("mainScreen")));
+    }
+
     // Keys pressed during the pause after the fourth digit change nothing: the four
     // digits are checked, once.
     void keysDuringThePauseAreIgnored_data()

@@ -37,7 +37,7 @@ Item {
                 anchors.fill: parent
                 title: AppInfo.title
                 subtitle: qsTr("security_pin_lock_instruction")
-                Component.onCompleted: forceActiveFocus()
+                Component.onCompleted: Qt.callLater(entry.forceActiveFocus)
                 onEntered: (pin) => {
                     const result = PinLock.check(pin)
                     if (result === "accepted") {
