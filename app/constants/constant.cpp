@@ -1,11 +1,13 @@
 #include "constants/constant.h"
 
 #include "base/log.h"
-
+#include "base/private_files.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -144,6 +146,27 @@ std::optional<int> getIntData(const QString &key)
     return n;
 }
 
+void restrictFiles()
+{
+    const QString file = QSettings().fileName();
+    const QFileInfo info(file);
+    if (info.dir().exists())
+        private_files::makeFolder(info.absolutePath());
+    private_files::restrictFile(file);
+}
+
+namespace {
+// After a write: the first one in a run may have made the file.
+void restrictAfterWrite()
+{
+    static bool done = false;
+    if (!done) {
+        restrictFiles();
+        done = true;
+    }
+}
+} // namespace
+
 bool saveData(const QString &key, const QString &value)
 {
     if (key == kToken) {
@@ -153,6 +176,7 @@ bool saveData(const QString &key, const QString &value)
     QSettings s;
     s.setValue(key, value);
     s.sync();
+    restrictAfterWrite();
     return s.status() == QSettings::NoError;
 }
 
@@ -161,6 +185,7 @@ void saveIntData(const QString &key, int value)
     QSettings s;
     s.setValue(key, value);
     s.sync();
+    restrictAfterWrite();
 }
 
 void clearData(const QStringList &keys)

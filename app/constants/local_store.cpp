@@ -1,6 +1,7 @@
 #include "constants/local_store.h"
 
 #include "base/log.h"
+#include "base/private_files.h"
 
 #include <QDebug>
 #include <QDir>
@@ -18,8 +19,9 @@ LocalStore &LocalStore::instance()
 void LocalStore::open(const QString &dir)
 {
     const QString folder = dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : dir;
-    QDir().mkpath(folder);
+    private_files::makeFolder(folder);
     m_path = QDir(folder).filePath(QStringLiteral("local_store.json"));
+    private_files::restrictFile(m_path);
     m_data = {};
     QFile f(m_path);
     if (!f.exists())
@@ -44,6 +46,7 @@ bool LocalStore::flush()
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(QJsonDocument(m_data).toJson(QJsonDocument::Compact));
     return f.commit();
 }

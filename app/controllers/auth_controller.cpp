@@ -1,6 +1,7 @@
 #include "controllers/auth_controller.h"
 
 #include "base/log.h"
+#include "base/text_limits.h"
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "core/alert.h"
@@ -201,7 +202,9 @@ QString AuthController::validateLoginPassword(const QString &text)
 
 QString AuthController::validateSignupName(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("signup_name_required") : QString();
+    if (text.isEmpty())
+        return QStringLiteral("signup_name_required");
+    return text_limits::fits(text.trimmed(), text_limits::kName) ? QString() : QStringLiteral("text_too_long");
 }
 
 QString AuthController::validateSignupEmail(const QString &text)
@@ -211,7 +214,10 @@ QString AuthController::validateSignupEmail(const QString &text)
 
 QString AuthController::validateSignupPassword(const QString &text)
 {
-    return text.trimmed().size() < 6 ? QStringLiteral("signup_password_required") : QString();
+    const QString sent = text.trimmed();
+    if (sent.size() < 6)
+        return QStringLiteral("signup_password_required");
+    return text_limits::fits(sent, text_limits::kPassword) ? QString() : QStringLiteral("text_too_long");
 }
 
 QString AuthController::validateForgotEmail(const QString &text)
@@ -226,6 +232,8 @@ QString AuthController::validateNewPassword(const QString &text)
         return QStringLiteral("reset_password_new_required");
     if (sent.size() < 6)
         return QStringLiteral("reset_password_minimum_length");
+    if (!text_limits::fits(sent, text_limits::kPassword))
+        return QStringLiteral("text_too_long");
     return {};
 }
 

@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSettings>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -207,6 +208,13 @@ QJsonValue ApiAnswer::json() const
     return parseJson(readBody(body, contentType, true).utf8);
 }
 
+int ApiHelper::requestTimeoutMs()
+{
+    bool ok = false;
+    const int seconds = QSettings().value(QStringLiteral("network/timeout_seconds"), 30).toInt(&ok);
+    return (ok && seconds > 0 ? seconds : 30) * 1000;
+}
+
 QNetworkAccessManager &ApiHelper::network()
 {
     static QPointer<QNetworkAccessManager> manager;
@@ -231,6 +239,14 @@ QString ApiHelper::scopedKey(const QString &key)
 QJsonValue ApiHelper::_deepNormalize(const QJsonValue &value)
 {
     return value;
+}
+
+bool ApiHelper::isSameOrigin(const QUrl &from, const QUrl &to)
+{
+    const QUrl target = from.resolved(to);
+    const auto port = [](const QUrl &u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    return isAllowedUrl(target) && target.scheme() == from.scheme()
+        && target.host().compare(from.host(), Qt::CaseInsensitive) == 0 && port(target) == port(from);
 }
 
 bool ApiHelper::isAllowedUrl(const QUrl &url)
@@ -333,6 +349,8 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
 
     method = method.toUpper();
     QNetworkRequest request(target);
+    // A backend that takes the connection and never answers must not hold a screen.
+    request.setTransferTimeout(requestTimeoutMs());
     const QByteArray payload = body.encode();
     const bool carriesBody = method == "POST" || method == "PUT" || (method == "DELETE" && !payload.isEmpty());
     if (carriesBody)
@@ -354,11 +372,11 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
         throw ApiTransportError(QStringLiteral("Unsupported request method."));
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
-    // Follow a redirect only to an allowed address on the same host, so neither the
-    // bearer token nor the body leaves for somewhere else or over plain HTTP.
+    // Follow a redirect only to an allowed address with the same scheme, host and
+    // port, so neither the bearer token nor the body leaves for another service.
     const QString host = target.host();
-    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, host](const QUrl &to) {
-        if (isAllowedUrl(to) && to.host().compare(host, Qt::CaseInsensitive) == 0)
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, target](const QUrl &to) {
+        if (isSameOrigin(target, to))
             emit raw->redirectAllowed();
         else
             raw->abort();

@@ -55,6 +55,10 @@ public:
     // The one network access manager of the process.
     static QNetworkAccessManager &network();
 
+    // How long a request may go without any transfer before it is given up: the
+    // setting "network/timeout_seconds", 30 s by default.
+    static int requestTimeoutMs();
+
     // "<id or guest>:<book_id or 0>:<key>".
     static QString scopedKey(const QString &key);
 
@@ -78,7 +82,8 @@ public:
 
     static QJsonValue _deepNormalize(const QJsonValue &value);
 
-    // A direct request (never cached), no time-out. Throws ApiTransportError on
+    // A direct request (never cached), given up after requestTimeoutMs() without any
+    // transfer. Throws ApiTransportError on
     // transport errors and, without sending, for an address isAllowedUrl refuses.
     // Redirects are followed only to allowed addresses on the same host.
     static QCoro::Task<ApiAnswer> send(QByteArray method, QString url, FormBody body = {},
@@ -89,6 +94,10 @@ public:
     // 200 body that is not JSON among them) propagate. The caller tells the user.
     static QCoro::Task<WriteAnswer> writeAnswer(QByteArray method, QString url, FormBody body,
                                                 QMap<QString, QString> headers = {});
+
+    // Whether a redirect from `from` to `to` stays on the same scheme, host and port
+    // (and `to` is allowed).
+    static bool isSameOrigin(const QUrl &from, const QUrl &to);
 
     // Whether a URL may be used: https anywhere, plain http only on loopback.
     static bool isAllowedUrl(const QUrl &url);

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "constants/constant.h"
 #include "constants/local_store.h"
+#include "core/alert.h"
 #include "core/controller_registry.h"
 #include "core/first_screen.h"
 #include "core/navigator.h"
@@ -17,6 +18,7 @@
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -26,6 +28,7 @@
 #include <memory>
 
 namespace {
+
 
 QPointer<QQmlApplicationEngine> &theEngine()
 {
@@ -143,6 +146,7 @@ QCoro::Task<bool> main()
         Translator::instance().restore();
         // 3. The local store.
         LocalStore::instance().open();
+        constant::restrictFiles();
         // 4. The box store with its box "cache".
         if (!CacheService::open())
             throw std::runtime_error("the cache box cannot be opened");
@@ -151,12 +155,22 @@ QCoro::Task<bool> main()
         // 6. Window set-up, not waited for.
         setUpWindow();
         // 7. Session flags.
-        const bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
-        const bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
+        bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
+        bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
         // A session's token comes from the protected store before any request needs it;
         // signed out there is none to read, and a sign-in writes its own.
-        if (isLogin || isContactLogin)
+        if (isLogin || isContactLogin) {
             co_await constant::loadProtected();
+            // A saved session whose token cannot be read back could not make a single
+            // request: start signed out and say why.
+            if (constant::getData(QStringLiteral("token")).value_or(QString()).isEmpty()) {
+                qCWarning(lcStartup, "the saved session's token cannot be read; starting signed out");
+                LocalStore::instance().write(QStringLiteral("isLogin"), false);
+                LocalStore::instance().write(QStringLiteral("isContactLogin"), false);
+                isLogin = isContactLogin = false;
+                alert::alert(trk("session_token_unreadable"), trk("login_button"), std::nullopt, false);
+            }
+        }
         // The first screen compiles beside the controllers' start as well.
         QPointer<QQmlComponent> firstScreenWarmUp = new QQmlComponent(
             engine, Navigator::screenUrl(FirstScreen::choose(isLogin, isContactLogin)), QQmlComponent::Asynchronous, engine);
@@ -222,4 +236,6 @@ extern "C" void *ravanik_root_window()
 extern "C" void ravanik_shutdown()
 {
     delete theEngine().data();
+    // The cache box's log is written back and its file closed.
+    CacheService::close();
 }

@@ -14,7 +14,11 @@
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -95,6 +99,13 @@ QCoro::Task<QString> fetch(const QString &url, const QMap<QString, QString> &hea
 QCoro::Task<bool> told(QCoro::Task<WriteAnswer> write, QString title)
 {
     co_return request_alerts::showAnswer(co_await std::move(write), title);
+}
+
+QCoro::Task<void> postForm(QString url)
+{
+    FormBody body;
+    body.add(QStringLiteral("secret"), QStringLiteral("body"));
+    co_await ApiHelper::writeAnswer(QByteArrayLiteral("POST"), url, body, bearerHeader());
 }
 
 QByteArray envelope(const QString &data)
@@ -446,29 +457,77 @@ private slots:
         QCOMPARE(alerts(), QString());
     }
 
-    // Redirects are followed on the same host only, so the bearer token stays there.
+    // Redirects are followed on the same scheme, host and port only, so the bearer
+    // token (and a 307's body) stays with the service it was meant for.
     void redirects_data()
     {
-        QTest::addColumn<bool>("sameHost");
-        QTest::newRow("same host") << true;
-        QTest::newRow("other host") << false;
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("status");
+        QTest::newRow("same host") << "same" << 302;
+        QTest::newRow("other host") << "127.0.0.2" << 302;
+        QTest::newRow("same host, other port") << "127.0.0.1" << 302;
+        QTest::newRow("307 to another port") << "127.0.0.1" << 307;
     }
 
     void redirects()
     {
-        QFETCH(bool, sameHost);
-        ScriptedHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
+        QFETCH(QString, to);
+        QFETCH(int, status);
+        const bool same = to == QLatin1String("same");
+        ScriptedHttpServer other(QHostAddress(same ? QStringLiteral("127.0.0.2") : to));
         QVERIFY(other.isListening());
         other.setAnswer(200, "application/json", envelope(kFresh));
-        const QString target = (sameHost ? m_server : other).url(QStringLiteral("/api/moved"));
-        m_server.setAnswerFor("/api/old", {302, "text/html", "", {{"Location", target.toUtf8()}}});
+        const QString target = (same ? m_server : other).url(QStringLiteral("/api/moved"));
+        m_server.setAnswerFor("/api/old", {status, "text/html", "", {{"Location", target.toUtf8()}}});
         m_server.setAnswerFor("/api/moved", {200, "application/json", envelope(kFresh), {}});
 
         const Outcome o = run(fetch(m_server.url(QStringLiteral("/api/old")), bearerHeader()));
-        QCOMPARE(o.result, sameHost ? kFresh : QString());
-        QCOMPARE(o.error, sameHost ? QString() : QStringLiteral("transport"));
-        QCOMPARE(m_server.requests().size(), sameHost ? 2 : 1);
+        QCOMPARE(o.result, same ? kFresh : QString());
+        QCOMPARE(o.error, same ? QString() : QStringLiteral("transport"));
+        QCOMPARE(m_server.requests().size(), same ? 2 : 1);
         QCOMPARE(other.requests().size(), 0);
+
+        if (status == 307) {
+            const Outcome w = run(postForm(m_server.url(QStringLiteral("/api/old"))));
+            QCOMPARE(w.error, QStringLiteral("transport"));
+            QCOMPARE(other.requests().size(), 0);
+        }
+    }
+
+    // A backend that takes the connection and never answers: after the time-out a read
+    // falls back to its cached copy (or fails), and a write reports that it did not go
+    // through.
+    void silentBackendTimesOut_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("cached") << true;
+        QTest::newRow("no cache") << false;
+    }
+
+    void silentBackendTimesOut()
+    {
+        QFETCH(bool, cached);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = silent.nextPendingConnection())
+                held << s;
+        });
+        QSettings().setValue(QStringLiteral("network/timeout_seconds"), 1);
+        const QString url = QStringLiteral("http://127.0.0.1:%1/api/x").arg(silent.serverPort());
+        if (cached)
+            putCached(kCached);
+
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome read = run(fetch(url));
+        QCOMPARE(read.result, cached ? kCached : QString());
+        QCOMPARE(read.error, cached ? QString() : QStringLiteral("transport"));
+        QVERIFY(timer.elapsed() >= 900 && timer.elapsed() < 10000);
+        QCOMPARE(run(postForm(url)).error, QStringLiteral("transport"));
+        QVERIFY(!held.isEmpty());
+        QSettings().remove(QStringLiteral("network/timeout_seconds"));
     }
 
     // A certificate that does not verify is never accepted.
