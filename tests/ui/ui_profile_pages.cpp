@@ -89,6 +89,8 @@ private slots:
         QVERIFY(m_backend.start({QStringLiteral("--test-hooks")}));
         qputenv("RAVANIK_BACKEND_URL", m_backend.baseUrl().toUtf8());
         app_main::setIdentity();
+        // A protected-store entry of its own: other screen tests sign in and out beside it.
+        QCoreApplication::setApplicationName(QStringLiteral("UiProfilePages"));
         Translator::instance().restore();
         // The title is fixed in the language of the start.
         m_title = constant::appTitle(Translator::instance().code());
