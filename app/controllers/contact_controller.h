@@ -117,6 +117,7 @@ public:
     Q_INVOKABLE void setContactLoading(bool flag);
     Q_INVOKABLE QCoro::QmlTask add();
     Q_INVOKABLE QCoro::QmlTask updateContact();
+    // Resolves to true when the backend took the delete; a refused one is shown.
     Q_INVOKABLE QCoro::QmlTask deleteContact(int contactId);
     Q_INVOKABLE QCoro::QmlTask filter(const QString &status);
     Q_INVOKABLE QCoro::QmlTask search();
@@ -125,6 +126,14 @@ public:
     Q_INVOKABLE void clearTransactionFilter();
     Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE QCoro::QmlTask initAuthContact();
+    // Dials the number through the system; false (and said so) when nothing could
+    // take the call, false silently for a phone without digits.
+    Q_INVOKABLE bool callContact(const QString &phone);
+    // The current contact's balance as a five-line text, with the status's label.
+    Q_INVOKABLE QString balanceShareText() const;
+    // Shares that text: "copy" to the clipboard, "save" as a text file where the user
+    // chooses, "open" in the system's application for text. The outcome is shown.
+    Q_INVOKABLE QCoro::QmlTask shareBalance(const QString &how);
 
     // The same operations for C++ callers; errors pass on.
     QCoro::Task<void> getAllAsync();
@@ -132,7 +141,7 @@ public:
     QCoro::Task<void> getTransactionsAsync(int contactId);
     QCoro::Task<bool> addAsync();
     QCoro::Task<bool> updateContactAsync();
-    QCoro::Task<void> deleteContactAsync(int contactId);
+    QCoro::Task<bool> deleteContactAsync(int contactId);
     QCoro::Task<void> filterAsync(QString status);
     QCoro::Task<void> searchAsync();
     QCoro::Task<void> filterTransactionsAsync();
@@ -140,6 +149,11 @@ public:
     // one load, and its failure reaches each of them.
     QCoro::Task<void> initAuthContactAsync();
     QCoro::Task<void> _loadAuthContact();
+    QCoro::Task<void> shareBalanceAsync(QString how);
+
+    // The balance text of a contact: balance and name, today's date, the totals and
+    // the balance with its status; `today` as the user's calendar shows it.
+    static QString balanceText(const Contact &contact, const QString &today);
 
 signals:
     void currentContactChanged();
@@ -148,8 +162,15 @@ signals:
     void authContactFinished(const QString &error);
 
 private:
+    // The current book changed: nothing of the previous book's contacts stays, and
+    // answers of loads begun before the switch are dropped.
+    void followSwitch();
+    // No current contact and no transactions (a page without a contact).
+    void forgetCurrentContact();
     Contact formContact() const;
-    void setContacts(QList<Contact> list);
+    // Shows a list; one that is not a search result clears the search text that
+    // filtered the list it replaces.
+    void showContacts(QList<Contact> list, bool isSearch);
 
     FilterTypeListModel *m_contactTypes;
     ContactListModel *m_contacts;
@@ -169,6 +190,8 @@ private:
     bool m_authContactRunning = false;
     // The last full list of the book, for the texts that cannot be sent as a search.
     QList<Contact> m_bookContacts;
+    // The list shows the answer of a server search (cleared with the text on a reload).
+    bool m_searchShown = false;
     quint64 m_contactsGeneration = 0;
     quint64 m_infoGeneration = 0;
 };

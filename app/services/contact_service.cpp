@@ -69,10 +69,11 @@ QCoro::Task<bool> ContactService::update(Contact contact, int contactId)
                                         contact.toMap(), QStringLiteral("ویرایش طرف حساب ها"), bearerHeader());
 }
 
-QCoro::Task<void> ContactService::remove(int contactId)
+QCoro::Task<WriteAnswer> ContactService::remove(int contactId)
 {
-    co_await ApiHelper::write(QByteArrayLiteral("DELETE"), url(QStringLiteral("/user/contacts/%1").arg(contactId)), {},
-                              QStringLiteral("حذف طرف حساب ها"), bearerHeader());
+    co_return co_await ApiHelper::writeAnswer(QByteArrayLiteral("DELETE"),
+                                              url(QStringLiteral("/user/contacts/%1").arg(contactId)), {},
+                                              bearerHeader());
 }
 
 QCoro::Task<QList<Contact>> ContactService::filter(QString status)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "helpers/api_helper.h"
 #include "models/contact.h"
 #include "models/transaction.h"
 
@@ -21,8 +22,8 @@ public:
     // Writes: the backend's message is shown; true only on a 200 answer with success.
     static QCoro::Task<bool> add(Contact contact);
     static QCoro::Task<bool> update(Contact contact, int contactId);
-    // Shows the backend's message; the answer decides nothing.
-    static QCoro::Task<void> remove(int contactId);
+    // The delete's answer, shown by nobody: the caller tells the user.
+    static QCoro::Task<WriteAnswer> remove(int contactId);
 
     // Direct reads; an empty list on a status other than 200.
     // status: "balanced", "creditor" or "debtor".
