@@ -56,7 +56,10 @@ QString DashboardFormat::stockText(const QVariantList &entries)
     if (perUnit.isEmpty())
         return QStringLiteral("0");
     QStringList parts;
-    for (const auto &[unit, sum] : perUnit)
-        parts << formatCount(sum.value()) + QLatin1Char(' ') + trk(QStringLiteral("unit_") + unit);
+    for (const auto &[unit, sum] : perUnit) {
+        // The unit's label key, as the product screens name it.
+        const QString labelKey = QLatin1String("unit_") + unit;
+        parts << formatCount(sum.value()) + QLatin1Char(' ') + trk(labelKey);
+    }
     return parts.join(QStringLiteral(" · "));
 }

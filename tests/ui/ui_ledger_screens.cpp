@@ -238,7 +238,7 @@ private slots:
         QTRY_VERIFY(shown("dashboardHero"));
         QVERIFY(!shown("noBook"));
         // 15000 received, 2500.5 paid.
-        QTRY_COMPARE(text("heroBalance"), u"\u202A12,499.5\u202C"_qs);
+        QTRY_COMPARE(text("heroBalance"), u"\u200E12,499.5"_qs);
         QCOMPARE(childItem(item("contactsTile"), "tileValue")->property("text").toString(), u"\u20683\u2069"_qs);
         QCOMPARE(childItem(item("booksTile"), "tileValue")->property("text").toString(), u"\u20682\u2069"_qs);
         QCOMPARE(childItem(item("transactionsTile"), "tileValue")->property("text").toString(), u"\u20682\u2069"_qs);
@@ -330,6 +330,9 @@ private slots:
         QCOMPARE(text("typeError"), trk("contact_type_required"));
 
         typeInto("nameField", u"نادیه"_qs);
+        // The field that was changed drops its message; the others keep theirs.
+        QTRY_COMPARE(childItem(item("nameField"), "error")->property("text").toString(), QString());
+        QCOMPARE(text("typeError"), trk("contact_type_required"));
         QVERIFY(click("typeField"));
         QTRY_VERIFY(shown("type_vendor"));
         QVERIFY(click("type_vendor"));

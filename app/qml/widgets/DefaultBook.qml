@@ -34,11 +34,13 @@ Flickable {
 
     // "1,500.0": one decimal at least, ASCII digits, read left to right.
     function amount(value) {
-        return "\u202A" + TransactionFormat.formatAmount(Number(value) || 0) + "\u202C"
+        return "\u200E" + TransactionFormat.formatAmount(Number(value) || 0)
     }
+    // The amount then the currency, in the screen's reading order.
     function withCurrency(value) {
         const c = dashboard.currencyText.trim()
-        return c === "" ? amount(value) : amount(value) + " " + c
+        const a = TransactionFormat.formatAmount(Number(value) || 0)
+        return c === "" ? amount(value) : "\u2066" + a + "\u2069 \u2068" + c + "\u2069"
     }
     function stockValue() {
         const p = dashboard.products

@@ -28,6 +28,12 @@ Page {
             controller.formKey.detach()
     }
 
+    // A field the user changed loses the message of its last check.
+    function edited(field, property, text) {
+        controller.formKey.clearError(field)
+        controller[property] = text
+    }
+
     function submit() {
         const c = controller
         if (!c || c.isLoading)
@@ -70,7 +76,7 @@ Page {
                 iconName: "person"
                 text: page.controller ? page.controller.nameController : ""
                 error: page.errors.name ?? ""
-                onEdited: (text) => page.controller.nameController = text
+                onEdited: (text) => page.edited("name", "nameController", text)
             }
 
             ColumnLayout {
@@ -104,7 +110,10 @@ Page {
                         font.family: "Vazirmatn"
                         highlighted: typeBox.highlightedIndex === index
                     }
-                    onActivated: (index) => page.controller.setType(valueAt(index))
+                    onActivated: (index) => {
+                        page.controller.formKey.clearError("type")
+                        page.controller.setType(valueAt(index))
+                    }
                     background: Rectangle {
                         radius: page.theme.fieldRadius
                         color: page.theme.fieldFill
@@ -132,7 +141,7 @@ Page {
                 inputHints: Qt.ImhDialableCharactersOnly
                 text: page.controller ? page.controller.phoneController : ""
                 error: page.errors.phone ?? ""
-                onEdited: (text) => page.controller.phoneController = text
+                onEdited: (text) => page.edited("phone", "phoneController", text)
             }
 
             AuthField {
@@ -146,7 +155,7 @@ Page {
                 error: page.errors.username ?? ""
                 // Characters outside the user name's set are refused as they are typed.
                 input.validator: RegularExpressionValidator { regularExpression: /[0-9a-zA-Z@#$_]*/ }
-                onEdited: (text) => page.controller.usernameController = text
+                onEdited: (text) => page.edited("username", "usernameController", text)
             }
 
             AuthField {
@@ -156,7 +165,7 @@ Page {
                 hint: qsTr("note")
                 iconName: "notes"
                 text: page.controller ? page.controller.noteController : ""
-                onEdited: (text) => page.controller.noteController = text
+                onEdited: (text) => page.edited("note", "noteController", text)
             }
 
             AppButton {

@@ -38,10 +38,14 @@ Page {
     }
     function amount(value) {
         const n = value === null || value === undefined ? 0 : Number(value) || 0
-        return "\u202A" + TransactionFormat.formatAmount(n) + "\u202C"
+        return "\u200E" + TransactionFormat.formatAmount(n)
     }
+    // The currency then the amount, in the screen's reading order.
     function money(value) {
-        return page.currency.trim() === "" ? amount(value) : "\u2068" + page.currency + "\u2069 " + amount(value)
+        if (page.currency.trim() === "")
+            return amount(value)
+        const n = value === null || value === undefined ? 0 : Number(value) || 0
+        return "\u2068" + page.currency + "\u2069 \u2066" + TransactionFormat.formatAmount(n) + "\u2069"
     }
     function editContact() {
         if (!page.hasContact)
@@ -258,6 +262,8 @@ Page {
                     font.pixelSize: 14
                     selectByMouse: true
                     verticalAlignment: TextInput.AlignVCenter
+                    leftPadding: 12
+                    rightPadding: 12
                     topPadding: 0
                     bottomPadding: 0
                     onTextEdited: page.controller.searchTransactions(text)
