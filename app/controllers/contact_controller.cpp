@@ -6,9 +6,11 @@
 #include "core/alert.h"
 #include "core/book_switch.h"
 #include "core/controller_registry.h"
+#include "core/request_alerts.h"
 #include "core/transaction_format.h"
 #include "core/translator.h"
 #include "base/money.h"
+#include "base/text_limits.h"
 #include "platform/file_saver.h"
 #include "platform/share.h"
 #include "platform/url_launcher.h"
@@ -125,7 +127,9 @@ QString ContactController::usernameInput(const QString &typed)
 
 QString ContactController::validateName(const QString &text)
 {
-    return text.trimmed().isEmpty() ? QStringLiteral("name_required") : QString();
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("name_required");
+    return text_limits::fits(text.trimmed(), text_limits::kName) ? QString() : QStringLiteral("text_too_long");
 }
 
 QString ContactController::validateType(const std::optional<QString> &type)
@@ -145,7 +149,14 @@ QString ContactController::validatePhone(const QString &text)
 
 QString ContactController::validateUsername(const QString &text)
 {
-    return text.trimmed().isEmpty() ? QStringLiteral("username_required") : QString();
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("username_required");
+    return text_limits::fits(text.trimmed(), text_limits::kUsername) ? QString() : QStringLiteral("text_too_long");
+}
+
+QString ContactController::validateNote(const QString &text)
+{
+    return text_limits::fits(text.trimmed(), text_limits::kNote) ? QString() : QStringLiteral("text_too_long");
 }
 
 QString ContactController::validateAuthPhone(const QString &text)
@@ -165,7 +176,8 @@ bool ContactController::valid()
     return m_formKey->publish({{QStringLiteral("name"), validateName(m_name)},
                                {QStringLiteral("type"), validateType(m_selectedType)},
                                {QStringLiteral("phone"), validatePhone(m_phone)},
-                               {QStringLiteral("username"), validateUsername(m_username)}});
+                               {QStringLiteral("username"), validateUsername(m_username)},
+                               {QStringLiteral("note"), validateNote(m_note)}});
 }
 
 bool ContactController::validAuth()
@@ -344,7 +356,8 @@ QCoro::Task<bool> ContactController::addAsync()
         co_return false;
     QPointer<ContactController> self(this);
     Busy busy(this);
-    const bool ok = co_await ContactService::add(formContact());
+    const WriteAnswer answer = co_await ContactService::add(formContact());
+    const bool ok = request_alerts::showAnswer(answer, QStringLiteral("ثبت طرف حساب ها"));
     if (self && ok) {
         clear();
         co_await getAllAsync();
@@ -359,7 +372,8 @@ QCoro::Task<bool> ContactController::updateContactAsync()
     QPointer<ContactController> self(this);
     Busy busy(this);
     const int id = m_editId.value_or(0);
-    const bool ok = co_await ContactService::update(formContact(), id);
+    const WriteAnswer answer = co_await ContactService::update(formContact(), id);
+    const bool ok = request_alerts::showAnswer(answer, QStringLiteral("ویرایش طرف حساب ها"));
     if (self && ok) {
         clear();
         co_await getInfoAsync(id);
@@ -376,11 +390,11 @@ QCoro::Task<bool> ContactController::deleteContactAsync(int contactId)
     QPointer<ContactController> self(this);
     Busy busy(this);
     const WriteAnswer answer = co_await ContactService::remove(contactId);
-    const bool ok = answer.answered && answer.success;
     const QString title = QStringLiteral("حذف طرف حساب ها");
-    // A refusal always says so, also when the backend gave no message.
+    // A refusal always says so, also when the backend gave no message or no answer.
+    const bool ok = answer.answered && answer.success;
     if (ok || !answer.message.isEmpty())
-        alert::alert(answer.message, title, std::nullopt, ok);
+        request_alerts::showAnswer(answer, title);
     else
         alert::alert(trk("contact_delete_failed"), title, std::nullopt, false);
     if (!self)
@@ -391,8 +405,8 @@ QCoro::Task<bool> ContactController::deleteContactAsync(int contactId)
         co_await getAllAsync();
         if (self && ControllerRegistry::instance().isRegistered(QStringLiteral("BookController")))
             co_await find<BookController>()->loadDefaultAsync();
-    } catch (const std::exception &e) {
-        reportFailure(e, false);
+    } catch (const std::exception &) {
+        request_alerts::showFailure(std::current_exception(), false, lcLedger);
     }
     co_return ok;
 }
@@ -442,6 +456,13 @@ QCoro::Task<void> ContactController::filterTransactionsAsync()
 }
 
 // Contact mode --------------------------------------------------------------------
+
+QCoro::Task<std::optional<Contact>> ContactController::authContactAsync(QString phone, QString username)
+{
+    const WriteAnswer answer = co_await ContactService::authContact(std::move(phone), std::move(username));
+    request_alerts::showAnswer(answer, QStringLiteral("ورود طرف حساب ها"));
+    co_return ContactService::signInContact(answer);
+}
 
 QCoro::Task<void> ContactController::initAuthContactAsync()
 {

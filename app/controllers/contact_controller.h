@@ -43,7 +43,7 @@ class APP_EXPORT ContactController : public TransactionListController
     Q_PROPERTY(QString usernameController READ usernameController WRITE setUsernameController NOTIFY fieldsChanged)
     /// The contacts page's search text.
     Q_PROPERTY(QString searchController READ searchController WRITE setSearchController NOTIFY fieldsChanged)
-    /// Key of the contact form (fields "name", "type", "phone", "username").
+    /// Key of the contact form (fields "name", "type", "phone", "username", "note").
     Q_PROPERTY(FormKey *formKey READ formKey CONSTANT)
     /// Key of the contact sign-in form (fields "phone", "username").
     Q_PROPERTY(FormKey *authFormKey READ authFormKey CONSTANT)
@@ -97,6 +97,8 @@ public:
     // The phone as it is sent (trimmed) has 10 to 12 characters.
     static QString validatePhone(const QString &text);
     static QString validateUsername(const QString &text);
+    // The note has no rule but the backend's length.
+    static QString validateNote(const QString &text);
     // Field checks of the contact sign-in form.
     static QString validateAuthPhone(const QString &text);
     static QString validateAuthUsername(const QString &text);
@@ -149,6 +151,9 @@ public:
     // one load, and its failure reaches each of them.
     QCoro::Task<void> initAuthContactAsync();
     QCoro::Task<void> _loadAuthContact();
+    // The contact sign-in: shows the backend's answer; on success stores the contact
+    // mode (ContactService::signInContact) and returns the contact, none otherwise.
+    static QCoro::Task<std::optional<Contact>> authContactAsync(QString phone, QString username);
     QCoro::Task<void> shareBalanceAsync(QString how);
 
     // The balance text of a contact: balance and name, today's date, the totals and

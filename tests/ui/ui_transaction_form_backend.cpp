@@ -14,7 +14,7 @@
 #include "core/translator.h"
 #include "helpers/api_helper.h"
 #include "main/app_main.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 #include "standin_process.h"
 
 #include <QBuffer>

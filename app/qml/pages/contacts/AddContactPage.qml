@@ -165,6 +165,7 @@ Page {
                 hint: qsTr("note")
                 iconName: "notes"
                 text: page.controller ? page.controller.noteController : ""
+                error: page.errors.note ?? ""
                 onEdited: (text) => page.edited("note", "noteController", text)
             }
 
