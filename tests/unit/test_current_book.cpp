@@ -16,6 +16,7 @@
 #include "core/dashboard_format.h"
 #include "core/translator.h"
 #include "helpers/api_helper.h"
+#include "platform/share.h"
 #include "platform/url_launcher.h"
 #include "services/cache_service.h"
 #include "standin_process.h"
@@ -59,6 +60,36 @@ public:
     {
         opened << url;
         return answer;
+    }
+};
+
+// A share service that records what it was handed and answers as told.
+class FakeShare : public Share
+{
+public:
+    ShareResult answer;
+    QString how;
+    QString text;
+    QString fileName;
+    QCoro::Task<ShareResult> shareText(const QString &t, const QString &) override
+    {
+        how = "copy";
+        text = t;
+        co_return ShareResult(answer);
+    }
+    QCoro::Task<ShareResult> shareFile(const QByteArray &data, const QString &name, const QString &) override
+    {
+        how = "save";
+        text = QString::fromUtf8(data);
+        fileName = name;
+        co_return ShareResult(answer);
+    }
+    QCoro::Task<ShareResult> openFile(const QByteArray &data, const QString &name, const QString &) override
+    {
+        how = "open";
+        text = QString::fromUtf8(data);
+        fileName = name;
+        co_return ShareResult(answer);
     }
 };
 
@@ -495,6 +526,49 @@ private slots:
         QFETCH(QString, text);
         const Contact c = Contact::fromMap(QJsonObject::fromVariantMap(fields));
         QCOMPARE(ContactController::balanceText(c, "1403/10/16"), text);
+    }
+
+    // The balance goes out as the chosen way says; the user hears how it went.
+    void shareBalance_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("alertKey");
+        QTest::addColumn<bool>("success");
+        QTest::newRow("copied") << "copy" << int(ShareResult::Copied) << "balance_copied" << true;
+        QTest::newRow("saved") << "save" << int(ShareResult::Saved) << "file_saved" << true;
+        QTest::newRow("save dismissed") << "save" << int(ShareResult::Dismissed) << "" << false;
+        QTest::newRow("save failed") << "save" << int(ShareResult::Failed) << "share_failed" << false;
+        QTest::newRow("opened") << "open" << int(ShareResult::Opened) << "" << false;
+        QTest::newRow("open failed") << "open" << int(ShareResult::Failed) << "share_failed" << false;
+    }
+    void shareBalance()
+    {
+        QFETCH(QString, how);
+        QFETCH(int, status);
+        QFETCH(QString, alertKey);
+        QFETCH(bool, success);
+        FakeShare share;
+        share.answer.status = ShareResult::Status(status);
+        share.answer.path = "/home/shop/Balance Karim.txt";
+        Share::setInstance(&share);
+        freshControllers();
+        auto *contacts = find<ContactController>();
+        const auto karim = std::find_if(contacts->contacts().cbegin(), contacts->contacts().cend(),
+                                        [](const Contact &c) { return c.name == "Karim"; });
+        QCoro::waitFor(contacts->getInfoAsync(karim->id));
+        QCoro::waitFor(contacts->shareBalanceAsync(how));
+        QCOMPARE(share.how, how);
+        QCOMPARE(share.text, contacts->balanceShareText());
+        QVERIFY(share.text.startsWith("Balance Karim\n"));
+        if (how != "copy")
+            QCOMPARE(share.fileName, "Balance Karim.txt");
+        const QString expected = alertKey == "file_saved" ? trk("file_saved").arg(share.answer.path)
+                                                          : (alertKey.isEmpty() ? QString() : trk(alertKey));
+        QCOMPARE(AlertQueue::instance().message(), expected);
+        if (!alertKey.isEmpty())
+            QCOMPARE(AlertQueue::instance().status(), success);
+        Share::setInstance(nullptr);
     }
 
     // Dashboard texts -----------------------------------------------------------------
