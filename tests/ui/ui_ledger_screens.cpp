@@ -6,6 +6,7 @@
 // Persian and English.
 #include "../unit/test_support.h"
 #include "form_host.h"
+#include "app_window.h"
 #include "item_lookup.h"
 #include "screenshot_support.h"
 
@@ -23,7 +24,7 @@
 #include "helpers/api_helper.h"
 #include "main/app_main.h"
 #include "main/init_controllers.h"
-#include "services/cache_service.h"
+#include "standin_session.h"
 #include "standin_process.h"
 
 #include <QCoroTask>
@@ -51,14 +52,7 @@ class UiLedgerScreens : public QObject
     }
 
     // The first shown item of that name (popups included), else the first one.
-    QQuickItem *item(const QString &name) const
-    {
-        const QList<QQuickItem *> found = itemsNamed(m_window->contentItem(), name);
-        for (QQuickItem *i : found)
-            if (i->isVisible())
-                return i;
-        return found.value(0);
-    }
+    QQuickItem *item(const QString &name) const { return firstShown(m_window->contentItem(), name); }
     bool shown(const QString &name) const
     {
         QQuickItem *i = item(name);
@@ -155,15 +149,7 @@ private slots:
     void initTestCase()
     {
         app_main::setIdentity();
-        QVERIFY(m_backend.start({"--test-hooks"}));
-        qputenv("RAVANIK_BACKEND_URL", m_backend.baseUrl().toUtf8());
-        QCoro::waitFor(constant::loadProtected());
-        LocalStore::instance().open(m_folder.path());
-        QVERIFY(CacheService::open(m_folder.path()));
-        m_account = m_backend.createAccount("screens@example.test", "secret1", u"احمد کریمی"_qs);
-        QVERIFY(m_account.ok());
-        constant::saveData("id", QString::number(m_account.userId));
-        constant::saveData("token", m_account.token);
+        QVERIFY(startSignedIn(m_backend, m_folder.path(), "screens@example.test", m_account));
         useBook(m_account.bookId, u"دفتر فروشگاه"_qs);
         LocalStore::instance().write("isLogin", true);
 
@@ -199,13 +185,8 @@ private slots:
         ThemeMode::instance().start(QStringLiteral("light"));
         m_engine = app_main::createEngine();
         QCoro::waitFor(registerControllers(false));
-        m_engine->setInitialProperties({{"isLogin", true}, {"isContactLogin", false}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        m_window = showApp(m_engine, true);
         QVERIFY(m_window);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QTRY_VERIFY(item("mainScreen"));
         QVERIFY(settled());
     }

@@ -18,8 +18,7 @@
 #include "helpers/api_helper.h"
 #include "platform/share.h"
 #include "platform/url_launcher.h"
-#include "services/cache_service.h"
-#include "standin_process.h"
+#include "standin_session.h"
 
 #include <QCoroTask>
 #include <QNetworkAccessManager>
@@ -183,14 +182,8 @@ class TestCurrentBook : public QObject
 private slots:
     void initTestCase()
     {
-        QVERIFY(backend.start({"--test-hooks"}));
-        qputenv("RAVANIK_BACKEND_URL", backend.baseUrl().toUtf8());
-        QCoro::waitFor(constant::loadProtected());
-        LocalStore::instance().open(folder.path());
-        QVERIFY(CacheService::open(folder.path()));
+        QVERIFY(startSignedIn(backend, folder.path(), "book@example.test", account));
         LocalStore::instance().write("isLogin", true);
-        account = backend.createAccount("book@example.test");
-        QVERIFY(account.ok());
         bookA = account.bookId;
         bookB = addBook("Shop B");
         QVERIFY(bookB);
