@@ -6,6 +6,7 @@
 #include "core/alert.h"
 #include "core/book_switch.h"
 #include "core/controller_registry.h"
+#include "core/local_search.h"
 #include "core/request_alerts.h"
 #include "core/transaction_format.h"
 #include "core/translator.h"
@@ -333,13 +334,10 @@ QCoro::Task<void> ContactController::searchAsync()
     if (!ContactService::isSendableSegment(q)) {
         // "." and ".." cannot travel as a path segment: searched in the book's list.
         ++m_contactsGeneration;
-        QList<Contact> found;
-        for (const Contact &c : m_bookContacts) {
-            if (c.name.contains(q, Qt::CaseInsensitive) || c.phone.contains(q)
-                || c.username.contains(q, Qt::CaseInsensitive) || c.note.contains(q, Qt::CaseInsensitive))
-                found.append(c);
-        }
-        showContacts(std::move(found), true);
+        showContacts(localSearch(m_bookContacts, q, [](const Contact &c, const QString &text) {
+            return c.name.contains(text, Qt::CaseInsensitive) || c.phone.contains(text)
+                || c.username.contains(text, Qt::CaseInsensitive) || c.note.contains(text, Qt::CaseInsensitive);
+        }), true);
         co_return;
     }
     const Load load(this, m_contactsGeneration, true);

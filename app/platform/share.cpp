@@ -1,13 +1,12 @@
 #include "platform/share.h"
 
 #include "platform/file_saver.h"
+#include "platform/url_launcher.h"
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QDir>
 #include <QGuiApplication>
 #include <QStandardPaths>
-#include <QUrl>
 
 namespace {
 QPointer<Share> &slot()
@@ -61,7 +60,7 @@ QCoro::Task<ShareResult> DesktopShare::shareFile(const QByteArray &data, const Q
     co_return result;
 }
 
-QCoro::Task<ShareResult> DesktopShare::openFile(const QByteArray &data, const QString &fileName, const QString &)
+QCoro::Task<ShareResult> Share::openFile(const QByteArray &data, const QString &fileName, const QString &)
 {
     ShareResult result;
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/shared");
@@ -77,7 +76,7 @@ QCoro::Task<ShareResult> DesktopShare::openFile(const QByteArray &data, const QS
         result.error = saved.error;
         co_return result;
     }
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(saved.path))) {
+    if (!UrlLauncher::instance().openFile(saved.path)) {
         result.status = ShareResult::Failed;
         result.error = QStringLiteral("no application opens the file");
         co_return result;

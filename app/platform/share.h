@@ -31,9 +31,10 @@ public:
     virtual QCoro::Task<ShareResult> shareText(const QString &text, const QString &subject = {}) = 0;
     virtual QCoro::Task<ShareResult> shareFile(const QByteArray &data, const QString &fileName,
                                                const QString &mimeType = {}) = 0;
-    // Writes the file to a folder of the application's own and opens it.
+    // Writes the file to a folder of the application's own and opens it in the
+    // system's application for its type.
     virtual QCoro::Task<ShareResult> openFile(const QByteArray &data, const QString &fileName,
-                                              const QString &mimeType = {}) = 0;
+                                              const QString &mimeType = {});
 };
 
 class APP_EXPORT DesktopShare : public Share
@@ -44,6 +45,4 @@ public:
     QCoro::Task<ShareResult> shareText(const QString &text, const QString &subject = {}) override;
     QCoro::Task<ShareResult> shareFile(const QByteArray &data, const QString &fileName,
                                        const QString &mimeType = {}) override;
-    QCoro::Task<ShareResult> openFile(const QByteArray &data, const QString &fileName,
-                                      const QString &mimeType = {}) override;
 };

@@ -1,6 +1,7 @@
 #include "platform/url_launcher.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace {
 QPointer<UrlLauncher> &slot()
@@ -52,4 +53,10 @@ QUrl UrlLauncher::telephoneLink(const QString &phone)
 bool DesktopUrlLauncher::launch(const QUrl &url)
 {
     return canLaunch(url) && QDesktopServices::openUrl(url);
+}
+
+bool DesktopUrlLauncher::openFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

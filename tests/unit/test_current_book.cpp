@@ -60,6 +60,7 @@ public:
         opened << url;
         return answer;
     }
+    bool openFile(const QString &) override { return answer; }
 };
 
 // A share service that records what it was handed and answers as told.
@@ -388,20 +389,23 @@ private slots:
     void contactDelete_data()
     {
         QTest::addColumn<QString>("hookMode");
+        QTest::addColumn<int>("status");
         QTest::addColumn<QString>("answer");
         QTest::addColumn<bool>("deleted");
         QTest::addColumn<QString>("alert");
-        QTest::newRow("taken") << "" << "" << true << "The contact was deleted.";
+        const QString notDeleted = "The contact was not deleted. Please try again.";
+        QTest::newRow("taken") << "" << 200 << "" << true << "The contact was deleted.";
         QTest::newRow("refused with a message")
-            << "answer" << R"({"success":false,"message":"The contact has transactions."})" << false
+            << "answer" << 200 << R"({"success":false,"message":"The contact has transactions."})" << false
             << "The contact has transactions.";
-        QTest::newRow("refused without a message")
-            << "answer" << R"({"success":false})" << false << "The contact was not deleted. Please try again.";
-        QTest::newRow("server error") << "status500" << "" << false << "The contact was not deleted. Please try again.";
+        QTest::newRow("refused without a message") << "answer" << 200 << R"({"success":false})" << false << notDeleted;
+        QTest::newRow("server error, its message") << "status500" << 500 << "" << false << "Injected server error.";
+        QTest::newRow("server error, no message") << "answer" << 502 << "{}" << false << notDeleted;
     }
     void contactDelete()
     {
         QFETCH(QString, hookMode);
+        QFETCH(int, status);
         QFETCH(QString, answer);
         QFETCH(bool, deleted);
         QFETCH(QString, alert);
@@ -409,15 +413,19 @@ private slots:
         freshControllers();
         auto *contacts = find<ContactController>();
         if (!hookMode.isEmpty())
-            hook({{"mode", hookMode}, {"path", path("/user/contacts/%1", id)}, {"body", answer}});
-        QCOMPARE(QCoro::waitFor(contacts->deleteContactAsync(int(id))), deleted);
+            hook({{"mode", hookMode}, {"path", path("/user/contacts/%1", id)}, {"body", answer},
+                  {"status", QString::number(status)}});
+        const bool ok = QCoro::waitFor(contacts->deleteContactAsync(int(id)));
+        // The list was read again either way.
+        const bool listed = names(contacts->contacts()).contains("Short-lived");
+        if (!ok)
+            client().del(api(path("/user/contacts/%1", id)), {}, account.token);
+        QCOMPARE(ok, deleted);
+        QCOMPARE(listed, !deleted);
         QVERIFY(quiet());
         QCOMPARE(AlertQueue::instance().message(), alert);
         QCOMPARE(AlertQueue::instance().status(), deleted);
-        QCOMPARE(names(contacts->contacts()).contains("Short-lived"), !deleted);
         QVERIFY(!contacts->isLoading());
-        if (!deleted)
-            client().del(api(path("/user/contacts/%1", id)), {}, account.token);
     }
 
     // A page opened without a contact asks for nothing and shows none.
