@@ -123,6 +123,7 @@ public:
     Q_INVOKABLE void searchTransactions(const QString &text);
     Q_INVOKABLE void setTransType(const QVariant &value);
     Q_INVOKABLE void clearTransactionFilter();
+    // Resolves to true when the filter was applied.
     Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE QCoro::QmlTask initAuthContact();
 
@@ -135,7 +136,8 @@ public:
     QCoro::Task<void> deleteContactAsync(int contactId);
     QCoro::Task<void> filterAsync(QString status);
     QCoro::Task<void> searchAsync();
-    QCoro::Task<void> filterTransactionsAsync();
+    // True when the filter was applied; a refused filter keeps the list shown.
+    QCoro::Task<bool> filterTransactionsAsync();
     // Restores the signed-in contact of the contact mode; concurrent callers share
     // one load, and its failure reaches each of them.
     QCoro::Task<void> initAuthContactAsync();
@@ -150,6 +152,9 @@ signals:
 private:
     Contact formContact() const;
     void setContacts(QList<Contact> list);
+    // The contact's whole list; unless it is the filter's own reload, no filter is
+    // chosen after it.
+    QCoro::Task<void> loadTransactions(int contactId, bool forFilter);
 
     FilterTypeListModel *m_contactTypes;
     ContactListModel *m_contacts;

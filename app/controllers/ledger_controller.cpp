@@ -107,3 +107,13 @@ void TransactionListController::setLists(QList<Transaction> list)
     m_transactions->setRecords(std::move(list));
     emit updated();
 }
+
+bool TransactionListController::takeFiltered(std::optional<QList<Transaction>> list)
+{
+    if (!list) {
+        alert::alert(trk("request_failed"), QStringLiteral("Server connection"), std::nullopt, false);
+        return false;
+    }
+    setLists(std::move(*list));
+    return true;
+}

@@ -52,6 +52,19 @@ bool Transaction::holdsTime(const QString &date)
     return timePattern().match(date).hasMatch();
 }
 
+QString Transaction::localDay(const QString &date)
+{
+    const QString d = date.trimmed();
+    if (const std::optional<QDateTime> local = localOfZoned(d, nullptr))
+        return local->toString(QStringLiteral("yyyy-MM-dd"));
+    static const QRegularExpression dayThenT(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})T"));
+    const QRegularExpressionMatch m = dayThenT.match(d);
+    if (m.hasMatch())
+        return m.captured(1);
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    return d.split(blanks, Qt::SkipEmptyParts).value(0);
+}
+
 QString Transaction::readDate(const QString &transactionDate, const QString &createdAt)
 {
     const QString d = transactionDate.trimmed();

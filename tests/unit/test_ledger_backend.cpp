@@ -1,5 +1,6 @@
 // Books, currencies, contacts and transactions through their controllers, against the
 // stand-in backend.
+#include "request_log.h"
 #include "test_support.h"
 
 #include "constants/constant.h"
@@ -24,26 +25,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-// What went over the wire, in the order the answers arrived: "GET /user/..." (below /api).
-class RequestLog : public QObject
-{
-public:
-    RequestLog()
-    {
-        connect(&ApiHelper::network(), &QNetworkAccessManager::finished, this, [this](QNetworkReply *r) {
-            static const QHash<int, QString> verbs{{QNetworkAccessManager::GetOperation, "GET"},
-                                                   {QNetworkAccessManager::PostOperation, "POST"},
-                                                   {QNetworkAccessManager::PutOperation, "PUT"},
-                                                   {QNetworkAccessManager::DeleteOperation, "DELETE"}};
-            QString path = r->url().path();
-            if (path.startsWith("/api"))
-                path = path.mid(4);
-            lines << verbs.value(r->operation(), "OTHER") + ' ' + path;
-        });
-    }
-    QStringList lines;
-};
 
 QString fmt(const char *pattern, qint64 a)
 {
