@@ -4,6 +4,7 @@
 // first frame and runs the event loop until the window is closed.
 #include "engine_project.h"
 #include "host_window.h"
+#include "termination.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,10 @@ int main(int argc, char **argv)
     if (!window.create(QStringLiteral("Ravanik"), QPoint(10, 10), QSize(420, 800)))
         return EXIT_FAILURE;
     window.setQuitWhenClosed(true);
+    // SIGTERM and SIGINT end the event loop at once; the window and the engine then
+    // go as after a user's close, so the application shuts down with its stores flushed.
+    TerminationWatch termination;
+    QObject::connect(&termination, &TerminationWatch::requested, &app, [] { QCoreApplication::exit(0); });
 #ifdef RAVANIK_HOST_TEST_HOOKS
     // Development and test builds: report the first frame and close the window once
     // it is shown, as a user would.

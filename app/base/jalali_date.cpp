@@ -1,5 +1,7 @@
 #include "base/jalali_date.h"
 
+#include "base/log.h"
+
 #include <QtGlobal>
 
 #include <unicode/calendar.h>
@@ -24,7 +26,7 @@ icu::Calendar *persianCalendar()
         std::unique_ptr<icu::Calendar> c(icu::Calendar::createInstance(
             icu::TimeZone::getGMT()->clone(), icu::Locale("fa_IR@calendar=persian"), status));
         if (U_FAILURE(status) || !c || std::strcmp(c->getType(), "persian") != 0) {
-            qWarning("ICU has no Persian calendar: %s", u_errorName(status));
+            qCWarning(lcCalendar, "ICU has no Persian calendar: %s", u_errorName(status));
             return std::unique_ptr<icu::Calendar>();
         }
         c->setLenient(true);

@@ -1,10 +1,13 @@
 #include "constants/constant.h"
 
-#include "core/translator.h"
+#include "base/log.h"
+#include "base/private_files.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
 #include <QTimer>
@@ -70,7 +73,7 @@ public:
             return;
         available = false;
         m_queue.clear();
-        qInfo("preferences: no protected store is reachable; the sign-in token is kept in memory for this run only");
+        qCInfo(lcStore, "preferences: no protected store is reachable; the sign-in token is kept in memory for this run only");
     }
 
 signals:
@@ -143,6 +146,27 @@ std::optional<int> getIntData(const QString &key)
     return n;
 }
 
+void restrictFiles()
+{
+    const QString file = QSettings().fileName();
+    const QFileInfo info(file);
+    if (info.dir().exists())
+        private_files::makeFolder(info.absolutePath());
+    private_files::restrictFile(file);
+}
+
+namespace {
+// After a write: the first one in a run may have made the file.
+void restrictAfterWrite()
+{
+    static bool done = false;
+    if (!done) {
+        restrictFiles();
+        done = true;
+    }
+}
+} // namespace
+
 bool saveData(const QString &key, const QString &value)
 {
     if (key == kToken) {
@@ -152,6 +176,7 @@ bool saveData(const QString &key, const QString &value)
     QSettings s;
     s.setValue(key, value);
     s.sync();
+    restrictAfterWrite();
     return s.status() == QSettings::NoError;
 }
 
@@ -160,6 +185,7 @@ void saveIntData(const QString &key, int value)
     QSettings s;
     s.setValue(key, value);
     s.sync();
+    restrictAfterWrite();
 }
 
 void clearData(const QStringList &keys)
@@ -180,11 +206,10 @@ void clearData(const QStringList &keys)
     s.sync();
 }
 
-QString appTitle()
+QString appTitle(const QString &lang)
 {
     auto &title = titleCache();
     if (!title) {
-        const QString lang = Translator::instance().code();
         title = (lang == QLatin1String("fa") || lang == QLatin1String("ps")) ? QStringLiteral("راوا نیک")
                                                                              : QStringLiteral("Ravanik");
     }

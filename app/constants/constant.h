@@ -18,9 +18,12 @@ APP_EXPORT bool saveData(const QString &key, const QString &value);
 APP_EXPORT void saveIntData(const QString &key, int value);
 // An empty list clears every key; otherwise removes each listed key in order.
 APP_EXPORT void clearData(const QStringList &keys = {});
+// Keeps the preferences file and its folder readable by their owner only (files
+// made earlier included); every write does it too.
+APP_EXPORT void restrictFiles();
 
-// "راوا نیک" for fa and ps, else "Ravanik"; fixed at its first use.
-APP_EXPORT QString appTitle();
+// "راوا نیک" for the language codes fa and ps, else "Ravanik"; fixed at its first use.
+APP_EXPORT QString appTitle(const QString &lang);
 
 // Reads the token from the protected store once at start-up. When the store cannot
 // be reached the token is kept in memory for this run only.

@@ -1,5 +1,8 @@
 #include "constants/local_store.h"
 
+#include "base/log.h"
+#include "base/private_files.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -16,20 +19,21 @@ LocalStore &LocalStore::instance()
 void LocalStore::open(const QString &dir)
 {
     const QString folder = dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : dir;
-    QDir().mkpath(folder);
+    private_files::makeFolder(folder);
     m_path = QDir(folder).filePath(QStringLiteral("local_store.json"));
+    private_files::restrictFile(m_path);
     m_data = {};
     QFile f(m_path);
     if (!f.exists())
         return;
     if (!f.open(QIODevice::ReadOnly)) {
-        qWarning("local store: cannot read its file; starting empty");
+        qCWarning(lcStore, "local store: cannot read its file; starting empty");
         return;
     }
     QJsonParseError err{};
     const QJsonDocument doc = QJsonDocument::fromJson(f.readAll(), &err);
     if (err.error != QJsonParseError::NoError || !doc.isObject()) {
-        qWarning("local store: its file is damaged; starting empty");
+        qCWarning(lcStore, "local store: its file is damaged; starting empty");
         return;
     }
     m_data = doc.object();
@@ -42,6 +46,7 @@ bool LocalStore::flush()
     QSaveFile f(m_path);
     if (!f.open(QIODevice::WriteOnly))
         return false;
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     f.write(QJsonDocument(m_data).toJson(QJsonDocument::Compact));
     return f.commit();
 }

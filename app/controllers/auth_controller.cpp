@@ -1,9 +1,13 @@
 #include "controllers/auth_controller.h"
 
+#include "base/log.h"
+#include "base/text_limits.h"
 #include "constants/constant.h"
 #include "constants/local_store.h"
+#include "core/alert.h"
 #include "core/navigator.h"
-#include "services/auth_service.h"
+#include "core/request_alerts.h"
+#include "core/translator.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -28,9 +32,9 @@ void start(QCoro::Task<void> task, const char *flow)
         try {
             co_await std::move(t);
         } catch (const std::exception &e) {
-            qWarning("%s stopped: %s", name, e.what());
+            qCWarning(lcAuth, "%s stopped: %s", name, e.what());
         } catch (...) {
-            qWarning("%s stopped", name);
+            qCWarning(lcAuth, "%s stopped", name);
         }
     }(std::move(task), flow);
 }
@@ -57,10 +61,66 @@ QCoro::Task<void> flushProtectedAtMost(std::chrono::milliseconds bound)
     timer.start(bound);
     co_await qCoro(&timer, &QTimer::timeout);
     if (!*flushed)
-        qWarning("sign-out: the protected store did not confirm in time; the token is gone from memory");
+        qCWarning(lcAuth, "sign-out: the protected store did not confirm in time; the token is gone from memory");
+}
+
+// The alert texts of a request: its title, and the title and message of its own
+// failure (none: a failure shows nothing).
+struct RequestTexts
+{
+    QString title;
+    QString failTitle;
+    QString failMessage;
+};
+
+RequestTexts textsOf(AuthController::Request request)
+{
+    switch (request) {
+    case AuthController::Request::Login:
+        return {QStringLiteral("ورود"), {}, {}};
+    case AuthController::Request::SignUp:
+        return {QStringLiteral("ثبت نام"), {}, {}};
+    case AuthController::Request::VerifyOtp:
+        return {QStringLiteral("OTP ویرفای"), QStringLiteral("OTP Verification"),
+                QStringLiteral("OTP verification failed.")};
+    case AuthController::Request::ResendOtp:
+        return {QStringLiteral("Resend OTP"), QStringLiteral("Resend OTP"), QStringLiteral("Failed to resend OTP.")};
+    case AuthController::Request::ForgotPassword:
+        return {QStringLiteral("فرواش رمز عبور"), QStringLiteral("Forgot Password"),
+                QStringLiteral("Password reset request failed.")};
+    case AuthController::Request::ResetPassword:
+        return {QStringLiteral("Reset Password"), QStringLiteral("Reset Password"),
+                QStringLiteral("Failed to reset password.")};
+    }
+    return {};
 }
 
 } // namespace
+
+bool AuthController::tell(Request request, const AuthAnswer &answer)
+{
+    const RequestTexts texts = textsOf(request);
+    switch (answer.result) {
+    case AuthAnswer::Result::NoAnswer:
+        if (!texts.failMessage.isEmpty())
+            alert::alert(texts.failMessage, texts.failTitle, std::nullopt, false);
+        return false;
+    case AuthAnswer::Result::UserUnreadable:
+        // A code's own failure message; the sign-in forms say the answer was unreadable.
+        if (!texts.failMessage.isEmpty())
+            alert::alert(texts.failMessage, texts.failTitle, std::nullopt, false);
+        else
+            alert::alert(trk("auth_answer_unreadable"), texts.title, std::nullopt, false);
+        return false;
+    case AuthAnswer::Result::Refused:
+        alert::alert(answer.message, texts.title, std::nullopt, false);
+        return false;
+    case AuthAnswer::Result::Accepted:
+        alert::alert(answer.message, texts.title, std::nullopt, true);
+        return true;
+    }
+    return false;
+}
 
 AuthController::AuthController(QObject *parent)
     : ControllerBase(parent), m_signupFormKey(new FormKey(this)), m_forgotFormKey(new FormKey(this)),
@@ -141,7 +201,9 @@ QString AuthController::validateLoginPassword(const QString &text)
 
 QString AuthController::validateSignupName(const QString &text)
 {
-    return text.isEmpty() ? QStringLiteral("signup_name_required") : QString();
+    if (text.isEmpty())
+        return QStringLiteral("signup_name_required");
+    return text_limits::fits(text.trimmed(), text_limits::kName) ? QString() : QStringLiteral("text_too_long");
 }
 
 QString AuthController::validateSignupEmail(const QString &text)
@@ -151,7 +213,10 @@ QString AuthController::validateSignupEmail(const QString &text)
 
 QString AuthController::validateSignupPassword(const QString &text)
 {
-    return text.trimmed().size() < 6 ? QStringLiteral("signup_password_required") : QString();
+    const QString sent = text.trimmed();
+    if (sent.size() < 6)
+        return QStringLiteral("signup_password_required");
+    return text_limits::fits(sent, text_limits::kPassword) ? QString() : QStringLiteral("text_too_long");
 }
 
 QString AuthController::validateForgotEmail(const QString &text)
@@ -166,6 +231,8 @@ QString AuthController::validateNewPassword(const QString &text)
         return QStringLiteral("reset_password_new_required");
     if (sent.size() < 6)
         return QStringLiteral("reset_password_minimum_length");
+    if (!text_limits::fits(sent, text_limits::kPassword))
+        return QStringLiteral("text_too_long");
     return {};
 }
 
@@ -309,14 +376,14 @@ void AuthController::logout() { start(logoutAsync(), "sign-out"); }
 QCoro::Task<void> AuthController::loginAsync()
 {
     QPointer<AuthController> self(this);
-    LoadingScope busy(this);
+    Busy busy(this);
     User credentials;
     credentials.email = m_email.trimmed();
     credentials.password = m_password.trimmed();
-    const std::optional<User> user = co_await AuthService::login(credentials);
-    if (!self || !user)
+    const AuthAnswer answer = co_await AuthService::login(credentials);
+    if (!tell(Request::Login, answer) || !self)
         co_return;
-    enterSession(*user);
+    enterSession(*answer.user);
     clear();
     Navigator::instance().replaceAll(kMainScreen);
 }
@@ -326,16 +393,16 @@ QCoro::Task<void> AuthController::signUpAsync()
     if (!validSingUp())
         co_return;
     QPointer<AuthController> self(this);
-    LoadingScope busy(this);
+    Busy busy(this);
     constant::saveData(QStringLiteral("email"), m_email.trimmed());
     User account;
     account.name = m_name.trimmed();
     account.email = m_email.trimmed();
     account.password = m_password.trimmed();
-    const std::optional<User> user = co_await AuthService::signUp(account);
-    if (!self || !user)
+    const AuthAnswer answer = co_await AuthService::signUp(account);
+    if (!tell(Request::SignUp, answer) || !self)
         co_return;
-    m_user = *user;
+    m_user = *answer.user;
     emit userChanged();
     if (assign(m_isResetFlow, false))
         emit isResetFlowChanged();
@@ -352,9 +419,9 @@ QCoro::Task<void> AuthController::verifyOtpAsync()
         co_return;
     QPointer<AuthController> self(this);
     const QString email = codeEmail();
-    LoadingScope busy(this);
-    const std::optional<User> user = co_await AuthService::verifyOtp(email, m_otp.trimmed());
-    if (!self || !user)
+    Busy busy(this);
+    const AuthAnswer answer = co_await AuthService::verifyOtp(email, m_otp.trimmed());
+    if (!tell(Request::VerifyOtp, answer) || !self)
         co_return;
     if (m_isResetFlow) {
         m_resetToken = constant::getData(QStringLiteral("token")).value_or(QString());
@@ -363,7 +430,7 @@ QCoro::Task<void> AuthController::verifyOtpAsync()
         Navigator::instance().push(kResetPasswordScreen);
         co_return;
     }
-    enterSession(*user);
+    enterSession(*answer.user);
     setOtpController({});
     setOtpEmailController({});
     constant::clearData({QStringLiteral("email")});
@@ -372,8 +439,8 @@ QCoro::Task<void> AuthController::verifyOtpAsync()
 
 QCoro::Task<void> AuthController::resendOtpAsync()
 {
-    LoadingScope busy(this);
-    co_await AuthService::resendOtp(codeEmail());
+    Busy busy(this);
+    tell(Request::ResendOtp, co_await AuthService::resendOtp(codeEmail()));
 }
 
 QCoro::Task<void> AuthController::forgotPasswordAsync()
@@ -381,9 +448,9 @@ QCoro::Task<void> AuthController::forgotPasswordAsync()
     if (!validForgotPassword())
         co_return;
     QPointer<AuthController> self(this);
-    LoadingScope busy(this);
-    const bool sent = co_await AuthService::forgotPassword(m_forgotEmail.trimmed());
-    if (!self || !sent)
+    Busy busy(this);
+    const AuthAnswer answer = co_await AuthService::forgotPassword(m_forgotEmail.trimmed());
+    if (!tell(Request::ForgotPassword, answer) || !self)
         co_return;
     prepareVerifyOtp();
     Navigator::instance().push(kVerifyOtpScreen);
@@ -394,10 +461,10 @@ QCoro::Task<void> AuthController::resetPasswordAsync()
     if (!validReset())
         co_return;
     QPointer<AuthController> self(this);
-    LoadingScope busy(this);
-    const bool changed =
+    Busy busy(this);
+    const AuthAnswer answer =
         co_await AuthService::resetPassword(m_otpEmail.trimmed(), m_newPassword.trimmed(), m_resetToken);
-    if (!self || !changed)
+    if (!tell(Request::ResetPassword, answer) || !self)
         co_return;
     m_resetToken.clear();
     Navigator::instance().push(kLoginScreen);
@@ -406,16 +473,23 @@ QCoro::Task<void> AuthController::resetPasswordAsync()
 QCoro::Task<void> AuthController::getInfoAsync()
 {
     QPointer<AuthController> self(this);
-    LoadingScope busy(this);
-    const User user = co_await AuthService::getInfo();
+    Busy busy(this);
+    std::optional<User> user;
+    try {
+        user = co_await AuthService::getInfo();
+    } catch (const std::exception &) {
+        // An unavailable backend is shown; the failure passes on either way.
+        request_alerts::showFailure(std::current_exception(), false, lcAuth);
+        throw;
+    }
     if (self)
-        setUser(user);
+        setUser(*user);
 }
 
 QCoro::Task<void> AuthController::logoutAsync()
 {
     QPointer<AuthController> self(this);
-    LoadingScope busy(this);
+    Busy busy(this);
     LocalStore::instance().erase();
     // `book` and `currency_id` go too, so the next account never sees this one's book.
     constant::clearData({QStringLiteral("id"), QStringLiteral("book_id"), QStringLiteral("token"),

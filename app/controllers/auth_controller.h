@@ -4,6 +4,7 @@
 #include "core/controller_base.h"
 #include "core/form_key.h"
 #include "models/user.h"
+#include "services/auth_service.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -150,6 +151,13 @@ public:
 
     // The e-mail a code belongs to: the code e-mail, else the stored `email`, else "".
     QString codeEmail() const;
+
+    // The account requests, each with the alerts it raises.
+    enum class Request { Login, SignUp, VerifyOtp, ResendOtp, ForgotPassword, ResetPassword };
+    // Tells the user what a request came to (the backend's message under the
+    // request's title; its own failure message when there was no usable answer);
+    // true when it was accepted.
+    static bool tell(Request request, const AuthAnswer &answer);
 
 signals:
     void userChanged();

@@ -3,6 +3,7 @@
 #include "controllers/currency_controller.h"
 #include "core/alert.h"
 #include "core/controller_registry.h"
+#include "core/request_alerts.h"
 #include "base/money.h"
 #include "services/book_service.h"
 #include "services/ledger_paths.h"
@@ -254,7 +255,8 @@ QCoro::Task<void> BookController::addAsync()
     Book book;
     book.name = m_name.trimmed();
     book.currencyId = m_currencyId;
-    const bool ok = co_await BookService::add(book);
+    const WriteAnswer answer = co_await BookService::add(book);
+    const bool ok = request_alerts::showAnswer(answer, QStringLiteral("دفتر حساب"));
     if (!self || !ok)
         co_return;
     co_await getAllAsync();
@@ -271,7 +273,8 @@ QCoro::Task<bool> BookController::updateBookAsync()
     Book book;
     book.name = m_name.trimmed();
     book.currencyId = m_currencyId;
-    const bool ok = co_await BookService::update(book, m_editId.value_or(0));
+    const WriteAnswer answer = co_await BookService::update(book, m_editId.value_or(0));
+    const bool ok = request_alerts::showAnswer(answer, QStringLiteral("Account book"));
     if (self && ok) {
         clear();
         co_await getAllAsync();
@@ -283,7 +286,8 @@ QCoro::Task<bool> BookController::deleteBookAsync(int bookId)
 {
     QPointer<BookController> self(this);
     Busy busy(this);
-    const bool ok = co_await BookService::remove(bookId);
+    const WriteAnswer answer = co_await BookService::remove(bookId);
+    const bool ok = request_alerts::showAnswer(answer, QStringLiteral("Account book"));
     if (self && ok)
         co_await getAllAsync();
     co_return ok;

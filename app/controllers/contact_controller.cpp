@@ -4,6 +4,7 @@
 #include "constants/local_store.h"
 #include "controllers/book_controller.h"
 #include "core/controller_registry.h"
+#include "core/request_alerts.h"
 #include "base/money.h"
 #include "services/contact_service.h"
 
@@ -307,7 +308,8 @@ QCoro::Task<bool> ContactController::addAsync()
         co_return false;
     QPointer<ContactController> self(this);
     Busy busy(this);
-    const bool ok = co_await ContactService::add(formContact());
+    const WriteAnswer answer = co_await ContactService::add(formContact());
+    const bool ok = request_alerts::showAnswer(answer, QStringLiteral("ثبت طرف حساب ها"));
     if (self && ok) {
         clear();
         co_await getAllAsync();
@@ -322,7 +324,8 @@ QCoro::Task<bool> ContactController::updateContactAsync()
     QPointer<ContactController> self(this);
     Busy busy(this);
     const int id = m_editId.value_or(0);
-    const bool ok = co_await ContactService::update(formContact(), id);
+    const WriteAnswer answer = co_await ContactService::update(formContact(), id);
+    const bool ok = request_alerts::showAnswer(answer, QStringLiteral("ویرایش طرف حساب ها"));
     if (self && ok) {
         clear();
         co_await getInfoAsync(id);
@@ -336,7 +339,9 @@ QCoro::Task<void> ContactController::deleteContactAsync(int contactId)
 {
     QPointer<ContactController> self(this);
     Busy busy(this);
-    co_await ContactService::remove(contactId);
+    const WriteAnswer answer = co_await ContactService::remove(contactId);
+    // The answer decides nothing: the lists are read again either way.
+    request_alerts::showAnswer(answer, QStringLiteral("حذف طرف حساب ها"));
     if (!self)
         co_return;
     co_await getAllAsync();
@@ -390,6 +395,13 @@ QCoro::Task<bool> ContactController::filterTransactionsAsync()
 }
 
 // Contact mode --------------------------------------------------------------------
+
+QCoro::Task<std::optional<Contact>> ContactController::authContactAsync(QString phone, QString username)
+{
+    const WriteAnswer answer = co_await ContactService::authContact(std::move(phone), std::move(username));
+    request_alerts::showAnswer(answer, QStringLiteral("ورود طرف حساب ها"));
+    co_return ContactService::signInContact(answer);
+}
 
 QCoro::Task<void> ContactController::initAuthContactAsync()
 {

@@ -142,6 +142,9 @@ public:
     // one load, and its failure reaches each of them.
     QCoro::Task<void> initAuthContactAsync();
     QCoro::Task<void> _loadAuthContact();
+    // The contact sign-in: shows the backend's answer; on success stores the contact
+    // mode (ContactService::signInContact) and returns the contact, none otherwise.
+    static QCoro::Task<std::optional<Contact>> authContactAsync(QString phone, QString username);
 
 signals:
     void currentContactChanged();

@@ -1,15 +1,16 @@
 #include "controllers/ledger_controller.h"
 
+#include "base/log.h"
 #include "core/alert.h"
+#include "core/request_alerts.h"
 #include "core/translator.h"
-#include "helpers/api_helper.h"
 
 QCoro::Task<void> LedgerController::loaded(QCoro::Task<void> task)
 {
     try {
         co_await std::move(task);
-    } catch (const std::exception &e) {
-        reportFailure(e, false);
+    } catch (const std::exception &) {
+        failed(std::current_exception(), false);
     }
 }
 
@@ -17,30 +18,14 @@ QCoro::Task<void> LedgerController::written(QCoro::Task<void> task)
 {
     try {
         co_await std::move(task);
-    } catch (const std::exception &e) {
-        reportFailure(e, true);
+    } catch (const std::exception &) {
+        failed(std::current_exception(), true);
     }
 }
 
-void LedgerController::reportFailure(const std::exception &e, bool show)
+void LedgerController::failed(std::exception_ptr error, bool write)
 {
-    qWarning("ledger: operation failed: %s", e.what());
-    // The response cache's helper already showed its own failures.
-    if (!show || dynamic_cast<const ApiUnavailableException *>(&e))
-        return;
-    alert::alert(trk("request_failed"), QStringLiteral("Server connection"), std::nullopt, false);
-}
-
-void LedgerController::enterBusy()
-{
-    if (++m_busy == 1)
-        setLoading(true);
-}
-
-void LedgerController::leaveBusy()
-{
-    if (m_busy > 0 && --m_busy == 0)
-        setLoading(false);
+    request_alerts::showFailure(std::move(error), write, lcLedger);
 }
 
 std::optional<QString> LedgerController::textOrNone(const QVariant &value)
@@ -111,7 +96,7 @@ void TransactionListController::setLists(QList<Transaction> list)
 bool TransactionListController::takeFiltered(std::optional<QList<Transaction>> list)
 {
     if (!list) {
-        alert::alert(trk("request_failed"), QStringLiteral("Server connection"), std::nullopt, false);
+        alert::alert(trk("request_failed"), request_alerts::kServerConnection, std::nullopt, false);
         return false;
     }
     setLists(std::move(*list));

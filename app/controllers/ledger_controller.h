@@ -13,9 +13,9 @@
 #include <exception>
 #include <optional>
 
-// Shared by the ledger's controllers: a busy flag that stays on while any of the
-// controller's operations runs and ends on every path, the failure report of the
-// operations that screens start, and the loads whose late answers are dropped.
+// Shared by the ledger's controllers: the busy flag (ControllerBase::Busy), the
+// failure report of the operations that screens start, and the loads whose late
+// answers are dropped.
 class APP_EXPORT LedgerController : public ControllerBase
 {
     Q_OBJECT
@@ -28,34 +28,21 @@ public:
 
     bool isLoading() const { return loading(); }
 
-    // Holds the busy flag for its lifetime; harmless when the controller is gone.
-    class Busy
-    {
-    public:
-        explicit Busy(LedgerController *c) : m_c(c) { if (m_c) m_c->enterBusy(); }
-        ~Busy() { if (m_c) m_c->leaveBusy(); }
-        Busy(const Busy &) = delete;
-        Busy &operator=(const Busy &) = delete;
-
-    private:
-        QPointer<LedgerController> m_c;
-    };
-
-    // Operations started by a screen end here. A failed load is logged and the
-    // screen keeps what it showed (the response cache's helper shows its own
-    // alerts); a failed write is also shown, since the user waits for its answer.
+    // Operations started by a screen end here, and their failures are told
+    // (request_alerts::showFailure): a failed load is logged and the screen keeps
+    // what it showed unless the backend is unavailable; a failed write is shown,
+    // since the user waits for its answer.
     static QCoro::Task<void> loaded(QCoro::Task<void> task);
     template<class T> static QCoro::Task<T> written(QCoro::Task<T> task, T fallback)
     {
         try {
             co_return co_await std::move(task);
-        } catch (const std::exception &e) {
-            reportFailure(e, true);
+        } catch (const std::exception &) {
+            failed(std::current_exception(), true);
         }
         co_return fallback;
     }
     static QCoro::Task<void> written(QCoro::Task<void> task);
-    static void reportFailure(const std::exception &e, bool show);
 
 protected:
     // A screen's null or undefined is none; anything else is taken as text.
@@ -87,9 +74,7 @@ protected:
     };
 
 private:
-    void enterBusy();
-    void leaveBusy();
-    int m_busy = 0;
+    static void failed(std::exception_ptr error, bool write);
 };
 
 // The filter of a transaction list: the chosen type, the range marker and the range.

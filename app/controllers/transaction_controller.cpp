@@ -4,9 +4,12 @@
 #include "controllers/contact_controller.h"
 #include "core/alert.h"
 #include "core/controller_registry.h"
+#include "core/receipt_picker.h"
+#include "core/request_alerts.h"
 #include "base/money.h"
 #include "base/persian_words.h"
 #include "core/transaction_format.h"
+#include "core/translator.h"
 #include "services/app_calendar.h"
 #include "services/ledger_paths.h"
 #include "services/receipt_image.h"
@@ -238,10 +241,10 @@ std::optional<QString> TransactionController::receiptForSending(const QString &t
 {
     if (!m_receiptPath || m_receiptPath->isEmpty())
         return QString();
-    QString error;
-    const std::optional<QString> base64 = ReceiptImage::base64Of(*m_receiptPath, &error);
+    QString errorKey;
+    const std::optional<QString> base64 = ReceiptImage::base64Of(*m_receiptPath, &errorKey);
     if (!base64)
-        alert::alert(error, title, std::nullopt, false);
+        alert::alert(trk(errorKey), title, std::nullopt, false);
     return base64;
 }
 
@@ -250,7 +253,7 @@ std::optional<QString> TransactionController::receiptForSending(const QString &t
 QCoro::QmlTask TransactionController::pickImage()
 {
     return loaded([](QPointer<TransactionController> self) -> QCoro::Task<void> {
-        const std::optional<QString> path = co_await ReceiptImage::pick();
+        const std::optional<QString> path = co_await ReceiptPicker::pick();
         if (!self)
             co_return;
         if (path)
@@ -342,7 +345,8 @@ QCoro::Task<bool> TransactionController::addAsync(QString type, int contactId)
     Transaction t = formTransaction(contactId);
     t.type = type;
     t.receipt = *receipt;
-    const bool ok = co_await TransactionService::add(t);
+    const WriteAnswer answer = co_await TransactionService::add(t);
+    const bool ok = request_alerts::showAnswer(answer, title);
     if (!self || !ok)
         co_return ok;
     // The form is reset first, so the proposal counts the list as it was.
@@ -369,7 +373,8 @@ QCoro::Task<bool> TransactionController::editAsync(QString type, int transaction
     // An empty receipt keeps the stored image.
     t.receipt = *receipt;
     const int contactId = m_editTransaction ? m_editTransaction->contactId.value_or(0) : 0;
-    const bool ok = co_await TransactionService::update(t, transactionId);
+    const WriteAnswer answer = co_await TransactionService::update(t, transactionId);
+    const bool ok = request_alerts::showAnswer(answer, title);
     if (!self || !ok)
         co_return ok;
     co_await getAllAsync();
@@ -385,7 +390,8 @@ QCoro::Task<bool> TransactionController::deleteTransAsync(int transactionId, int
 {
     QPointer<TransactionController> self(this);
     Busy busy(this);
-    const bool ok = co_await TransactionService::remove(transactionId);
+    const WriteAnswer answer = co_await TransactionService::remove(transactionId);
+    const bool ok = request_alerts::showAnswer(answer, QStringLiteral("حذف تراکنش"));
     if (!self || !ok)
         co_return ok;
     co_await getAllAsync();

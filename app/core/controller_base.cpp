@@ -10,3 +10,15 @@ void ControllerBase::setLoading(bool loading)
     emit loadingChanged();
     emit updated();
 }
+
+void ControllerBase::enterBusy()
+{
+    if (++m_busy == 1)
+        setLoading(true);
+}
+
+void ControllerBase::leaveBusy()
+{
+    if (m_busy > 0 && --m_busy == 0)
+        setLoading(false);
+}

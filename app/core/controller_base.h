@@ -24,6 +24,21 @@ public:
     bool loading() const { return m_loading; }
     void setLoading(bool loading);
 
+    // Holds the loading flag for its lifetime: the flag stays on while any of the
+    // controller's operations runs and ends on every path; harmless when the
+    // controller is gone.
+    class Busy
+    {
+    public:
+        explicit Busy(ControllerBase *c) : m_c(c) { if (m_c) m_c->enterBusy(); }
+        ~Busy() { if (m_c) m_c->leaveBusy(); }
+        Busy(const Busy &) = delete;
+        Busy &operator=(const Busy &) = delete;
+
+    private:
+        QPointer<ControllerBase> m_c;
+    };
+
 signals:
     void loadingChanged();
     // Emitted whenever state shown on screen changed.
@@ -40,18 +55,8 @@ protected:
     }
 
 private:
+    void enterBusy();
+    void leaveBusy();
     bool m_loading = false;
-};
-
-// Clears a controller's loading flag when the scope ends, on every path.
-class LoadingScope
-{
-public:
-    explicit LoadingScope(ControllerBase *c) : m_c(c) { if (m_c) m_c->setLoading(true); }
-    ~LoadingScope() { if (m_c) m_c->setLoading(false); }
-    LoadingScope(const LoadingScope &) = delete;
-    LoadingScope &operator=(const LoadingScope &) = delete;
-
-private:
-    QPointer<ControllerBase> m_c;
+    int m_busy = 0;
 };

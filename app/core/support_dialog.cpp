@@ -2,6 +2,7 @@
 
 #include "constants/constant.h"
 #include "core/navigator.h"
+#include "core/translator.h"
 #include "platform/url_launcher.h"
 
 namespace support_dailog {
@@ -32,7 +33,7 @@ QUrl chatLink(const QString &phone, const QString &base)
         digits.remove(0, 2);
     if (digits.isEmpty() || base.isEmpty())
         return {};
-    const QString text = QString::fromLatin1(QUrl::toPercentEncoding(constant::appTitle()));
+    const QString text = QString::fromLatin1(QUrl::toPercentEncoding(constant::appTitle(Translator::instance().code())));
     return QUrl(base + digits + QStringLiteral("?text=") + text, QUrl::StrictMode);
 }
 

@@ -1,8 +1,8 @@
 #include "helpers/api_helper.h"
 
+#include "base/log.h"
 #include "constants/constant.h"
-#include "core/alert.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -14,6 +14,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
+#include <QSettings>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -21,8 +22,6 @@
 #include <memory>
 
 namespace {
-
-const QString kServerConnection = QStringLiteral("Server connection");
 
 struct DeleteLater {
     void operator()(QObject *o) const { o->deleteLater(); }
@@ -209,6 +208,13 @@ QJsonValue ApiAnswer::json() const
     return parseJson(readBody(body, contentType, true).utf8);
 }
 
+int ApiHelper::requestTimeoutMs()
+{
+    bool ok = false;
+    const int seconds = QSettings().value(QStringLiteral("network/timeout_seconds"), 30).toInt(&ok);
+    return (ok && seconds > 0 ? seconds : 30) * 1000;
+}
+
 QNetworkAccessManager &ApiHelper::network()
 {
     static QPointer<QNetworkAccessManager> manager;
@@ -233,6 +239,14 @@ QString ApiHelper::scopedKey(const QString &key)
 QJsonValue ApiHelper::_deepNormalize(const QJsonValue &value)
 {
     return value;
+}
+
+bool ApiHelper::isSameOrigin(const QUrl &from, const QUrl &to)
+{
+    const QUrl target = from.resolved(to);
+    const auto port = [](const QUrl &u) { return u.port(u.scheme() == QLatin1String("https") ? 443 : 80); };
+    return isAllowedUrl(target) && target.scheme() == from.scheme()
+        && target.host().compare(from.host(), Qt::CaseInsensitive) == 0 && port(target) == port(from);
 }
 
 bool ApiHelper::isAllowedUrl(const QUrl &url)
@@ -268,7 +282,7 @@ QCoro::Task<void> ApiHelper::fetchJsonWithCache(QString key, QString url, QMap<Q
             try {
                 CacheService::saveRaw(scoped, read.utf8);
             } catch (const std::exception &) {
-                qWarning("api: could not cache the answer for %s", qPrintable(key));
+                qCWarning(lcApi, "could not cache the answer for %s", qPrintable(key));
             }
             co_return;
         }
@@ -283,12 +297,7 @@ QCoro::Task<void> ApiHelper::fetchJsonWithCache(QString key, QString url, QMap<Q
         consume(_deepNormalize(*cached));
         co_return;
     }
-    try {
-        std::rethrow_exception(failure);
-    } catch (const ApiUnavailableException &e) {
-        alert::alert(e.message(), kServerConnection, std::nullopt, false);
-        throw;
-    }
+    std::rethrow_exception(failure);
 }
 
 QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody body, QMap<QString, QString> headers)
@@ -299,6 +308,8 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
 
     method = method.toUpper();
     QNetworkRequest request(target);
+    // A backend that takes the connection and never answers must not hold a screen.
+    request.setTransferTimeout(requestTimeoutMs());
     const QByteArray payload = body.encode();
     const bool carriesBody = method == "POST" || method == "PUT" || (method == "DELETE" && !payload.isEmpty());
     if (carriesBody)
@@ -320,11 +331,11 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
         throw ApiTransportError(QStringLiteral("Unsupported request method."));
     std::unique_ptr<QNetworkReply, DeleteLater> reply(raw);
 
-    // Follow a redirect only to an allowed address on the same host, so neither the
-    // bearer token nor the body leaves for somewhere else or over plain HTTP.
+    // Follow a redirect only to an allowed address with the same scheme, host and
+    // port, so neither the bearer token nor the body leaves for another service.
     const QString host = target.host();
-    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, host](const QUrl &to) {
-        if (isAllowedUrl(to) && to.host().compare(host, Qt::CaseInsensitive) == 0)
+    QObject::connect(raw, &QNetworkReply::redirected, raw, [raw, target](const QUrl &to) {
+        if (isSameOrigin(target, to))
             emit raw->redirectAllowed();
         else
             raw->abort();
@@ -335,7 +346,7 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
     const QNetworkReply::NetworkError error = raw->error();
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error != QNetworkReply::NoError && !(isHttpStatusError(error) && status.isValid())) {
-        qWarning("api: request to %s failed (network error %d)", qPrintable(host), int(error));
+        qCWarning(lcApi, "request to %s failed (network error %d)", qPrintable(host), int(error));
         throw ApiTransportError(raw->errorString());
     }
     ApiAnswer answer;
@@ -371,24 +382,4 @@ QCoro::Task<WriteAnswer> ApiHelper::writeAnswer(QByteArray method, QString url, 
     out.message = message.toString();
     out.body = value;
     co_return out;
-}
-
-QCoro::Task<std::optional<QJsonValue>> ApiHelper::writeWithAnswer(QByteArray method, QString url, FormBody body,
-                                                                  QString title, QMap<QString, QString> headers)
-{
-    const WriteAnswer answer =
-        co_await writeAnswer(std::move(method), std::move(url), std::move(body), std::move(headers));
-    if (!answer.answered)
-        co_return std::nullopt;
-    alert::alert(answer.message, title, std::nullopt, answer.success);
-    co_return answer.body;
-}
-
-QCoro::Task<bool> ApiHelper::write(QByteArray method, QString url, FormBody body, QString title,
-                                   QMap<QString, QString> headers)
-{
-    const std::optional<QJsonValue> answer =
-        co_await writeWithAnswer(std::move(method), std::move(url), std::move(body), std::move(title),
-                                 std::move(headers));
-    co_return answer && answer->toObject().value(QLatin1String("success")).toBool(false);
 }

@@ -55,10 +55,15 @@ public:
     // The one network access manager of the process.
     static QNetworkAccessManager &network();
 
+    // How long a request may go without any transfer before it is given up: the
+    // setting "network/timeout_seconds", 30 s by default.
+    static int requestTimeoutMs();
+
     // "<id or guest>:<book_id or 0>:<key>".
     static QString scopedKey(const QString &key);
 
-    // Network first; the cached copy whenever the request fails (see the .cpp).
+    // Network first; the cached copy whenever the request fails (see the .cpp). Shows
+    // nothing: with no copy the failure passes to the caller, which tells the user.
     template<class T>
     static QCoro::Task<T> fetchWithCache(QString key, std::function<T(const QJsonValue &)> parser, QString url,
                                          QMap<QString, QString> headers = {})
@@ -77,29 +82,22 @@ public:
 
     static QJsonValue _deepNormalize(const QJsonValue &value);
 
-    // A direct request (never cached), no time-out. Throws ApiTransportError on
+    // A direct request (never cached), given up after requestTimeoutMs() without any
+    // transfer. Throws ApiTransportError on
     // transport errors and, without sending, for an address isAllowedUrl refuses.
     // Redirects are followed only to allowed addresses on the same host.
     static QCoro::Task<ApiAnswer> send(QByteArray method, QString url, FormBody body = {},
                                        QMap<QString, QString> headers = {});
-
-    // The shared handling of writes: a status other than 200 yields false silently;
-    // a 200 answer is decoded, its `message` shown with `title` and its `success` as
-    // the alert's status, and `success` returned. An absent (or null) `message` shows
-    // as "", an absent `success` counts as false; a `message` that is not text or a
-    // `success` that is not a boolean throws ParseError before anything is shown.
-    // Transport errors (a 200 body that is not JSON among them) propagate.
-    static QCoro::Task<bool> write(QByteArray method, QString url, FormBody body, QString title,
-                                   QMap<QString, QString> headers = {});
-    // Same, for callers that need the decoded 200 answer too (none when not 200).
-    static QCoro::Task<std::optional<QJsonValue>> writeWithAnswer(QByteArray method, QString url, FormBody body,
-                                                                  QString title, QMap<QString, QString> headers = {});
 
     // A write that shows nothing: the answer as WriteAnswer. A `message` that is not
     // text or a `success` that is not a boolean throws ParseError; transport errors (a
     // 200 body that is not JSON among them) propagate. The caller tells the user.
     static QCoro::Task<WriteAnswer> writeAnswer(QByteArray method, QString url, FormBody body,
                                                 QMap<QString, QString> headers = {});
+
+    // Whether a redirect from `from` to `to` stays on the same scheme, host and port
+    // (and `to` is allowed).
+    static bool isSameOrigin(const QUrl &from, const QUrl &to);
 
     // Whether a URL may be used: https anywhere, plain http only on loopback.
     static bool isAllowedUrl(const QUrl &url);

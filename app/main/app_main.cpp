@@ -1,7 +1,9 @@
 #include "main/app_main.h"
 
+#include "base/log.h"
 #include "constants/constant.h"
 #include "constants/local_store.h"
+#include "core/alert.h"
 #include "core/controller_registry.h"
 #include "core/first_screen.h"
 #include "core/navigator.h"
@@ -9,13 +11,14 @@
 #include "core/translator.h"
 #include "main/init_controllers.h"
 #include "platform/window_control.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -25,6 +28,7 @@
 #include <memory>
 
 namespace {
+
 
 QPointer<QQmlApplicationEngine> &theEngine()
 {
@@ -53,7 +57,7 @@ QCoro::Task<void> setUpWindow()
         w.show();
         w.focus();
     } catch (const std::exception &e) {
-        qWarning("window set-up failed: %s", e.what());
+        qCWarning(lcStartup, "window set-up failed: %s", e.what());
     }
 }
 
@@ -77,7 +81,7 @@ void loadFonts()
     for (const char *f : {":/Ravanik/assets/fonts/Vazirmatn-Regular.ttf", ":/Ravanik/assets/fonts/Vazirmatn-Bold.ttf",
                           ":/Ravanik/assets/fonts/RavanikIcons-Regular.ttf"}) {
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(f)) < 0)
-            qWarning("font %s could not be loaded", f);
+            qCWarning(lcStartup, "font %s could not be loaded", f);
     }
     QFont font(QStringLiteral("Vazirmatn"));
     QGuiApplication::setFont(font);
@@ -142,6 +146,7 @@ QCoro::Task<bool> main()
         Translator::instance().restore();
         // 3. The local store.
         LocalStore::instance().open();
+        constant::restrictFiles();
         // 4. The box store with its box "cache".
         if (!CacheService::open())
             throw std::runtime_error("the cache box cannot be opened");
@@ -150,12 +155,22 @@ QCoro::Task<bool> main()
         // 6. Window set-up, not waited for.
         setUpWindow();
         // 7. Session flags.
-        const bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
-        const bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
+        bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
+        bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
         // A session's token comes from the protected store before any request needs it;
         // signed out there is none to read, and a sign-in writes its own.
-        if (isLogin || isContactLogin)
+        if (isLogin || isContactLogin) {
             co_await constant::loadProtected();
+            // A saved session whose token cannot be read back could not make a single
+            // request: start signed out and say why.
+            if (constant::getData(QStringLiteral("token")).value_or(QString()).isEmpty()) {
+                qCWarning(lcStartup, "the saved session's token cannot be read; starting signed out");
+                LocalStore::instance().write(QStringLiteral("isLogin"), false);
+                LocalStore::instance().write(QStringLiteral("isContactLogin"), false);
+                isLogin = isContactLogin = false;
+                alert::alert(trk("session_token_unreadable"), trk("login_button"), std::nullopt, false);
+            }
+        }
         // The first screen compiles beside the controllers' start as well.
         QPointer<QQmlComponent> firstScreenWarmUp = new QQmlComponent(
             engine, Navigator::screenUrl(FirstScreen::choose(isLogin, isContactLogin)), QQmlComponent::Asynchronous, engine);
@@ -174,9 +189,9 @@ QCoro::Task<bool> main()
             throw std::runtime_error("the main screen could not be built");
         co_return true;
     } catch (const std::exception &e) {
-        qCritical("start-up stopped: %s", e.what());
+        qCCritical(lcStartup, "start-up stopped: %s", e.what());
     } catch (...) {
-        qCritical("start-up stopped");
+        qCCritical(lcStartup, "start-up stopped");
     }
     co_return false;
 }
@@ -191,7 +206,7 @@ QCoro::Task<void> _initControllers(bool isContactLogin)
 extern "C" int ravanik_main(int, char **)
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) {
-        qCritical("ravanik_main needs a running QApplication");
+        qCCritical(lcStartup, "ravanik_main needs a running QApplication");
         return 1;
     }
     // Start-up runs on the host's event loop; wait here until it has made the root
@@ -221,4 +236,6 @@ extern "C" void *ravanik_root_window()
 extern "C" void ravanik_shutdown()
 {
     delete theEngine().data();
+    // The cache box's log is written back and its file closed.
+    CacheService::close();
 }

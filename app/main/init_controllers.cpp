@@ -1,5 +1,6 @@
 #include "main/init_controllers.h"
 
+#include "base/log.h"
 #include "controllers/auth_controller.h"
 #include "controllers/book_controller.h"
 #include "controllers/contact_controller.h"
@@ -27,7 +28,7 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
         try {
             co_await registry.find<ContactController>()->initAuthContactAsync();
         } catch (const std::exception &e) {
-            qWarning("start-up: the signed-in contact could not be restored: %s", e.what());
+            qCWarning(lcStartup, "the signed-in contact could not be restored: %s", e.what());
         }
     }
 }

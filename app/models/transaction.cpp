@@ -55,14 +55,20 @@ bool Transaction::holdsTime(const QString &date)
 QString Transaction::localDay(const QString &date)
 {
     const QString d = date.trimmed();
+    auto firstWord = [&d] {
+        qsizetype end = 0;
+        while (end < d.size() && !d.at(end).isSpace())
+            ++end;
+        return d.left(end);
+    };
+    // Without a "T", "Z", "+" or a "-" after the day there is no zone to read.
+    if (!d.contains(u'T') && !d.contains(u'Z') && !d.contains(u'+') && d.lastIndexOf(u'-') < 10)
+        return firstWord();
     if (const std::optional<QDateTime> local = localOfZoned(d, nullptr))
         return local->toString(QStringLiteral("yyyy-MM-dd"));
     static const QRegularExpression dayThenT(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})T"));
     const QRegularExpressionMatch m = dayThenT.match(d);
-    if (m.hasMatch())
-        return m.captured(1);
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    return d.split(blanks, Qt::SkipEmptyParts).value(0);
+    return m.hasMatch() ? m.captured(1) : firstWord();
 }
 
 QString Transaction::readDate(const QString &transactionDate, const QString &createdAt)

@@ -1,7 +1,5 @@
 #include "models/user.h"
 
-#include "constants/local_store.h"
-
 namespace {
 
 QString textField(const QJsonObject &map, const char *key)
@@ -42,12 +40,6 @@ User User::fromMap(const QJsonObject &map)
             throw ParseError(QStringLiteral("user: avatar is not text"));
         u.avatar = avatar.toString();
     }
-    // The name for the exports; only a record that reads replaces it.
-    const QJsonValue name = map.value(QLatin1String("name"));
-    if (name.isString())
-        LocalStore::instance().write(QStringLiteral("user"), name);
-    else
-        LocalStore::instance().remove(QStringLiteral("user"));
     return u;
 }
 

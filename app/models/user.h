@@ -39,8 +39,7 @@ public:
     QString avatarPath() const { return avatar.value_or(QString()); }
     bool hasAvatar() const { return avatar.has_value(); }
 
-    // Reads a user map; a value of the wrong JSON type throws ParseError. A record
-    // that reads also refreshes the local-store key `user` with its name.
+    // Reads a user map; a value of the wrong JSON type throws ParseError.
     static User fromMap(const QJsonObject &map);
     // The form fields of sign-in and sign-up.
     FormBody toMap(const QString &deviceId, const QString &playerId) const;

@@ -1,5 +1,6 @@
 #include "platform/printing.h"
 
+#include "base/log.h"
 #include "platform/file_saver.h"
 
 #include <QCoroSignal>
@@ -40,7 +41,7 @@ QCoro::Task<bool> DesktopPrinting::printPdf(const QByteArray &pdf, const QString
         co_return false;
     if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
         co_return FileSaver::writeFile(printer->outputFileName(), pdf).status == FileSaveResult::Saved;
-    qWarning("printing a PDF document to a printer device is not available yet");
+    qCWarning(lcPlatform, "printing a PDF document to a printer device is not available yet");
     co_return false;
 }
 

@@ -1,5 +1,6 @@
 #include "services/app_calendar.h"
 
+#include "base/log.h"
 #include "constants/local_store.h"
 #include "core/navigator.h"
 #include "core/picker_request.h"
@@ -143,7 +144,7 @@ QCoro::Task<std::optional<DateRange>> AppCalendar::openPicker(QObject *context, 
                                                              std::optional<DateRange> initial, QDate last)
 {
     if (!first.isValid() || !last.isValid() || last < first) {
-        qWarning("date picker: no day between the bounds");
+        qCWarning(lcCalendar, "date picker: no day between the bounds");
         co_return std::nullopt;
     }
     if (initial) {

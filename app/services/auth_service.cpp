@@ -1,10 +1,9 @@
 #include "services/auth_service.h"
 
-#include "helpers/api_helper.h"
-
+#include "base/log.h"
 #include "constants/constant.h"
-#include "core/alert.h"
-#include "core/translator.h"
+#include "constants/local_store.h"
+#include "helpers/api_helper.h"
 
 #include <QJsonObject>
 #include <QUuid>
@@ -69,6 +68,17 @@ Envelope readEnvelope(const ApiAnswer &answer, Absent messageAbsent, Absent succ
     return e;
 }
 
+// The name for the exports, from a user record that read; a record without one
+// removes it.
+void saveUserName(const QJsonObject &data)
+{
+    const QJsonValue name = data.value(QLatin1String("name"));
+    if (name.isString())
+        LocalStore::instance().write(QStringLiteral("user"), name);
+    else
+        LocalStore::instance().remove(QStringLiteral("user"));
+}
+
 // The user of a signed-in answer. One without an id is no user.
 User readSignedInUser(const QJsonObject &body)
 {
@@ -78,7 +88,9 @@ User readSignedInUser(const QJsonObject &body)
     const QJsonValue id = data.toObject().value(QLatin1String("id"));
     if (id.isUndefined() || id.isNull())
         throw ParseError(QStringLiteral("the user has no id"));
-    return User::fromMap(data.toObject());
+    User user = User::fromMap(data.toObject());
+    saveUserName(data.toObject());
+    return user;
 }
 
 // The answer's token ("" when absent) and book id (0 when absent).
@@ -97,15 +109,6 @@ FormBody codeForm(const QString &email, const QString &otp)
     return FormBody{{QStringLiteral("email"), email}, {QStringLiteral("otp"), otp}};
 }
 
-const QString kVerifyTitle = QStringLiteral("OTP ویرفای");
-const QString kVerifyFailTitle = QStringLiteral("OTP Verification");
-const QString kVerifyFailed = QStringLiteral("OTP verification failed.");
-
-void failed(const QString &message, const QString &title)
-{
-    alert::alert(message, title, std::nullopt, false);
-}
-
 QString url(const char *path)
 {
     return backendBaseUrl() + QLatin1String(path);
@@ -122,146 +125,139 @@ const char *what(const std::exception_ptr &error)
     }
 }
 
-// Sign-in and sign-up share everything but the path, the title and the console line.
-QCoro::Task<std::optional<User>> signIn(const char *path, FormBody form, QString title, const char *what_,
-                                        Absent messageAbsent, bool logStatus)
+AuthAnswer answered(AuthAnswer::Result result, const Envelope &e)
+{
+    AuthAnswer a;
+    a.result = result;
+    a.message = e.message;
+    return a;
+}
+
+// Sign-in and sign-up share everything but the path and the console lines.
+QCoro::Task<AuthAnswer> signIn(const char *path, FormBody form, const char *what_, Absent messageAbsent,
+                               bool logStatus)
 {
     std::exception_ptr error;
     try {
         const ApiAnswer answer = co_await ApiHelper::send("POST", url(path), std::move(form));
         if (answer.status != 200) {
             if (logStatus)
-                qWarning("Sign up failed");
-            co_return std::nullopt;
+                qCWarning(lcAuth, "Sign up failed");
+            co_return AuthAnswer{};
         }
         const Envelope e = readEnvelope(answer, messageAbsent, Absent::TypeError);
-        if (!e.success) {
-            failed(e.message, title);
-            co_return std::nullopt;
-        }
-        std::optional<User> user;
+        if (!e.success)
+            co_return answered(AuthAnswer::Result::Refused, e);
+        AuthAnswer out = answered(AuthAnswer::Result::Accepted, e);
         try {
-            user = readSignedInUser(e.body);
+            out.user = readSignedInUser(e.body);
         } catch (const ParseError &p) {
-            qWarning("%s: the answer's user cannot be read: %s", what_, p.what());
-            failed(trk("auth_answer_unreadable"), title);
-            co_return std::nullopt;
+            qCWarning(lcAuth, "%s: the answer's user cannot be read: %s", what_, p.what());
+            co_return answered(AuthAnswer::Result::UserUnreadable, e);
         }
         saveBookId(e.body);
         saveToken(e.body);
-        alert::alert(e.message, title, std::nullopt, true);
-        co_return user;
+        co_return out;
     } catch (...) {
         error = std::current_exception();
     }
-    qWarning("%s failed: %s", what_, what(error));
-    co_return std::nullopt;
+    qCWarning(lcAuth, "%s failed: %s", what_, what(error));
+    co_return AuthAnswer{};
 }
 
-// The code and password requests: absent keys count as "" and false; every failure
-// shows the request's fixed message.
-QCoro::Task<std::optional<Envelope>> codeRequest(const char *path, FormBody form, QString title,
-                                                 QString failTitle, QString failMessage,
+// The code and password requests: absent keys count as "" and false; `name` names
+// the request on the console.
+QCoro::Task<std::optional<Envelope>> codeRequest(const char *path, FormBody form, const char *name,
                                                  QMap<QString, QString> headers = {})
 {
     std::exception_ptr error;
     try {
         const ApiAnswer answer = co_await ApiHelper::send("POST", url(path), std::move(form), std::move(headers));
-        if (answer.status != 200) {
-            failed(failMessage, failTitle);
+        if (answer.status != 200)
             co_return std::nullopt;
-        }
         co_return readEnvelope(answer, Absent::Default, Absent::Default);
     } catch (...) {
         error = std::current_exception();
     }
-    qWarning("%s failed: %s", qPrintable(failTitle), what(error));
-    failed(failMessage, failTitle);
+    qCWarning(lcAuth, "%s failed: %s", name, what(error));
     co_return std::nullopt;
 }
 
-QCoro::Task<bool> simpleCodeRequest(const char *path, FormBody form, QString title, QString failTitle,
-                                    QString failMessage, QMap<QString, QString> headers = {})
+QCoro::Task<AuthAnswer> simpleCodeRequest(const char *path, FormBody form, const char *name,
+                                          QMap<QString, QString> headers = {})
 {
-    const std::optional<Envelope> e =
-        co_await codeRequest(path, std::move(form), title, failTitle, failMessage, std::move(headers));
+    const std::optional<Envelope> e = co_await codeRequest(path, std::move(form), name, std::move(headers));
     if (!e)
-        co_return false;
-    alert::alert(e->message, title, std::nullopt, e->success);
-    co_return e->success;
+        co_return AuthAnswer{};
+    co_return answered(e->success ? AuthAnswer::Result::Accepted : AuthAnswer::Result::Refused, *e);
 }
 
 } // namespace
 
-QCoro::Task<std::optional<User>> AuthService::login(User user)
+QCoro::Task<AuthAnswer> AuthService::login(User user)
 {
-    return signIn("/login", user.toMap(auth_service::getDeviceId(), auth_service::playerId()),
-                              QStringLiteral("ورود"), "sign-in", Absent::TypeError, false);
+    return signIn("/login", user.toMap(auth_service::getDeviceId(), auth_service::playerId()), "sign-in",
+                  Absent::TypeError, false);
 }
 
-QCoro::Task<std::optional<User>> AuthService::signUp(User user)
+QCoro::Task<AuthAnswer> AuthService::signUp(User user)
 {
-    return signIn("/auth/sign-up", user.toMap(auth_service::getDeviceId(), auth_service::playerId()),
-                              QStringLiteral("ثبت نام"), "sign-up", Absent::Default, true);
+    return signIn("/auth/sign-up", user.toMap(auth_service::getDeviceId(), auth_service::playerId()), "sign-up",
+                  Absent::Default, true);
 }
 
-QCoro::Task<std::optional<User>> AuthService::verifyOtp(QString email, QString otp)
+QCoro::Task<AuthAnswer> AuthService::verifyOtp(QString email, QString otp)
 {
-    const std::optional<Envelope> e =
-        co_await codeRequest("/auth/verify-otp", codeForm(email, otp), kVerifyTitle, kVerifyFailTitle, kVerifyFailed);
+    const std::optional<Envelope> e = co_await codeRequest("/auth/verify-otp", codeForm(email, otp), "OTP Verification");
     if (!e)
-        co_return std::nullopt;
-    if (!e->success) {
-        failed(e->message, kVerifyTitle);
-        co_return std::nullopt;
-    }
-    std::optional<User> user;
+        co_return AuthAnswer{};
+    if (!e->success)
+        co_return answered(AuthAnswer::Result::Refused, *e);
+    AuthAnswer out = answered(AuthAnswer::Result::Accepted, *e);
     try {
-        user = readSignedInUser(e->body);
+        out.user = readSignedInUser(e->body);
     } catch (const ParseError &p) {
-        qWarning("OTP Verification failed: the answer's user cannot be read: %s", p.what());
-        failed(kVerifyFailed, kVerifyFailTitle);
-        co_return std::nullopt;
+        qCWarning(lcAuth, "OTP Verification failed: the answer's user cannot be read: %s", p.what());
+        co_return answered(AuthAnswer::Result::UserUnreadable, *e);
     }
     saveToken(e->body);
     saveBookId(e->body);
-    alert::alert(e->message, kVerifyTitle, std::nullopt, true);
-    co_return user;
+    co_return out;
 }
 
-QCoro::Task<bool> AuthService::resendOtp(QString email)
+QCoro::Task<AuthAnswer> AuthService::resendOtp(QString email)
 {
-    return simpleCodeRequest("/auth/resend-otp", FormBody{{QStringLiteral("email"), email}},
-                                  QStringLiteral("Resend OTP"), QStringLiteral("Resend OTP"),
-                                         QStringLiteral("Failed to resend OTP."));
+    return simpleCodeRequest("/auth/resend-otp", FormBody{{QStringLiteral("email"), email}}, "Resend OTP");
 }
 
-QCoro::Task<bool> AuthService::forgotPassword(QString email)
+QCoro::Task<AuthAnswer> AuthService::forgotPassword(QString email)
 {
-    return simpleCodeRequest("/auth/forgot-password", FormBody{{QStringLiteral("email"), email}},
-                                         QStringLiteral("فرواش رمز عبور"), QStringLiteral("Forgot Password"),
-                                         QStringLiteral("Password reset request failed."));
+    return simpleCodeRequest("/auth/forgot-password", FormBody{{QStringLiteral("email"), email}}, "Forgot Password");
 }
 
-QCoro::Task<bool> AuthService::resetPassword(QString email, QString password, QString resetToken)
+QCoro::Task<AuthAnswer> AuthService::resetPassword(QString email, QString password, QString resetToken)
 {
     return simpleCodeRequest(
-        "/auth/reset-password",
-        FormBody{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}},
-        QStringLiteral("Reset Password"), QStringLiteral("Reset Password"), QStringLiteral("Failed to reset password."),
-        {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + resetToken}});
+        "/auth/reset-password", FormBody{{QStringLiteral("email"), email}, {QStringLiteral("password"), password}},
+        "Reset Password", {{QStringLiteral("Authorization"), QStringLiteral("Bearer ") + resetToken}});
 }
 
 QCoro::Task<User> AuthService::getInfo()
 {
     const QString id = constant::getData(QStringLiteral("id")).value_or(QString());
-    return ApiHelper::fetchWithCache<User>(
-        QStringLiteral("user") + id,
-        [](const QJsonValue &answer) {
-            const QJsonValue data = answer.toObject().value(QLatin1String("data"));
-            if (!data.isObject())
-                throw ParseError(QStringLiteral("user: data is not an object"));
-            return User::fromMap(data.toObject());
-        },
-        backendBaseUrl() + QStringLiteral("/user/") + id, bearerHeader());
+    std::optional<QJsonObject> read;
+    std::function<User(const QJsonValue &)> parser = [&read](const QJsonValue &answer) {
+        const QJsonValue data = answer.toObject().value(QLatin1String("data"));
+        if (!data.isObject())
+            throw ParseError(QStringLiteral("user: data is not an object"));
+        User u = User::fromMap(data.toObject());
+        read = data.toObject();
+        return u;
+    };
+    const User user = co_await ApiHelper::fetchWithCache<User>(QStringLiteral("user") + id, std::move(parser),
+                                                               backendBaseUrl() + QStringLiteral("/user/") + id,
+                                                               bearerHeader());
+    if (read)
+        saveUserName(*read);
+    co_return user;
 }

@@ -33,20 +33,20 @@ QCoro::Task<QList<Transaction>> BookService::transactions(int bookId)
         url(QStringLiteral("/user/book/transactions/%1").arg(bookId)), bearerHeader());
 }
 
-QCoro::Task<bool> BookService::add(Book book)
+QCoro::Task<WriteAnswer> BookService::add(Book book)
 {
-    co_return co_await ApiHelper::write(QByteArrayLiteral("POST"), url(QStringLiteral("/user/%1/books").arg(userId())),
-                                        book.toMap(), QStringLiteral("دفتر حساب"), bearerHeader());
+    return ApiHelper::writeAnswer(QByteArrayLiteral("POST"), url(QStringLiteral("/user/%1/books").arg(userId())),
+                                  book.toMap(), bearerHeader());
 }
 
-QCoro::Task<bool> BookService::update(Book book, int bookId)
+QCoro::Task<WriteAnswer> BookService::update(Book book, int bookId)
 {
-    co_return co_await ApiHelper::write(QByteArrayLiteral("PUT"), url(QStringLiteral("/user/books/%1").arg(bookId)),
-                                        book.toMap(), QStringLiteral("Account book"), bearerHeader());
+    return ApiHelper::writeAnswer(QByteArrayLiteral("PUT"), url(QStringLiteral("/user/books/%1").arg(bookId)),
+                                  book.toMap(), bearerHeader());
 }
 
-QCoro::Task<bool> BookService::remove(int bookId)
+QCoro::Task<WriteAnswer> BookService::remove(int bookId)
 {
-    co_return co_await ApiHelper::write(QByteArrayLiteral("DELETE"), url(QStringLiteral("/user/books/%1").arg(bookId)),
-                                        {}, QStringLiteral("Account book"), bearerHeader());
+    return ApiHelper::writeAnswer(QByteArrayLiteral("DELETE"), url(QStringLiteral("/user/books/%1").arg(bookId)), {},
+                                  bearerHeader());
 }

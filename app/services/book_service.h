@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "helpers/api_helper.h"
 #include "models/book.h"
 #include "models/transaction.h"
 
@@ -18,8 +19,8 @@ public:
     static QCoro::Task<std::optional<Book>> getBook(int bookId);
     // The transactions of one book.
     static QCoro::Task<QList<Transaction>> transactions(int bookId);
-    // Writes: true only when the backend answered 200 with success true.
-    static QCoro::Task<bool> add(Book book);
-    static QCoro::Task<bool> update(Book book, int bookId);
-    static QCoro::Task<bool> remove(int bookId);
+    // Writes: the backend's answer, shown by the caller.
+    static QCoro::Task<WriteAnswer> add(Book book);
+    static QCoro::Task<WriteAnswer> update(Book book, int bookId);
+    static QCoro::Task<WriteAnswer> remove(int bookId);
 };

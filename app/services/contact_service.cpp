@@ -55,24 +55,24 @@ QCoro::Task<QList<Transaction>> ContactService::transactions(int contactId)
         url(QStringLiteral("/user/contact/transactions/%1").arg(contactId)), bearerHeader());
 }
 
-QCoro::Task<bool> ContactService::add(Contact contact)
+QCoro::Task<WriteAnswer> ContactService::add(Contact contact)
 {
-    co_return co_await ApiHelper::write(QByteArrayLiteral("POST"),
-                                        url(QStringLiteral("/user/%1/%2/contacts").arg(userId()).arg(bookId())),
-                                        contact.toMap(), QStringLiteral("ثبت طرف حساب ها"), bearerHeader());
+    return ApiHelper::writeAnswer(QByteArrayLiteral("POST"),
+                                  url(QStringLiteral("/user/%1/%2/contacts").arg(userId()).arg(bookId())),
+                                  contact.toMap(), bearerHeader());
 }
 
-QCoro::Task<bool> ContactService::update(Contact contact, int contactId)
+QCoro::Task<WriteAnswer> ContactService::update(Contact contact, int contactId)
 {
-    co_return co_await ApiHelper::write(QByteArrayLiteral("POST"),
-                                        url(QStringLiteral("/user/update-contacts/%1").arg(contactId)),
-                                        contact.toMap(), QStringLiteral("ویرایش طرف حساب ها"), bearerHeader());
+    return ApiHelper::writeAnswer(QByteArrayLiteral("POST"),
+                                  url(QStringLiteral("/user/update-contacts/%1").arg(contactId)), contact.toMap(),
+                                  bearerHeader());
 }
 
-QCoro::Task<void> ContactService::remove(int contactId)
+QCoro::Task<WriteAnswer> ContactService::remove(int contactId)
 {
-    co_await ApiHelper::write(QByteArrayLiteral("DELETE"), url(QStringLiteral("/user/contacts/%1").arg(contactId)), {},
-                              QStringLiteral("حذف طرف حساب ها"), bearerHeader());
+    return ApiHelper::writeAnswer(QByteArrayLiteral("DELETE"),
+                                  url(QStringLiteral("/user/contacts/%1").arg(contactId)), {}, bearerHeader());
 }
 
 QCoro::Task<QList<Contact>> ContactService::filter(QString status)
@@ -117,7 +117,7 @@ ContactService::getFilteredTransactions(QString type, std::optional<QString> sta
     co_return json_read::dataList<Transaction>(answer.json());
 }
 
-QCoro::Task<std::optional<Contact>> ContactService::authContact(QString phone, QString username)
+QCoro::Task<WriteAnswer> ContactService::authContact(QString phone, QString username)
 {
     FormBody body;
     body.add(QStringLiteral("phone"), phone)
@@ -125,22 +125,25 @@ QCoro::Task<std::optional<Contact>> ContactService::authContact(QString phone, Q
         .add(QStringLiteral("player_id"), auth_service::playerId());
     QMap<QString, QString> headers;
     headers.insert(QStringLiteral("Accept"), QStringLiteral("application/json"));
-    const std::optional<QJsonValue> answer = co_await ApiHelper::writeWithAnswer(
-        QByteArrayLiteral("POST"), url(QStringLiteral("/auth/contact-auth")), std::move(body),
-        QStringLiteral("ورود طرف حساب ها"), headers);
-    if (!answer || !answer->toObject().value(QLatin1String("success")).toBool(false))
-        co_return std::nullopt;
-    const std::optional<QJsonObject> data = json_read::dataMap(*answer);
+    return ApiHelper::writeAnswer(QByteArrayLiteral("POST"), url(QStringLiteral("/auth/contact-auth")),
+                                  std::move(body), headers);
+}
+
+std::optional<Contact> ContactService::signInContact(const WriteAnswer &answer)
+{
+    if (!answer.answered || !answer.success)
+        return std::nullopt;
+    const std::optional<QJsonObject> data = json_read::dataMap(answer.body);
     if (!data)
         throw ParseError(QStringLiteral("The sign-in answer has no contact."));
     const Contact contact = Contact::fromMap(*data);
     // A backend that gives the contact a token of its own has the contact's reads
     // carry it.
-    const QJsonValue token = answer->toObject().value(QLatin1String("token"));
+    const QJsonValue token = answer.body.toObject().value(QLatin1String("token"));
     if (token.isString() && !token.toString().isEmpty())
         constant::saveData(QStringLiteral("token"), token.toString());
     LocalStore::instance().write(QStringLiteral("isContactLogin"), true);
     constant::saveIntData(QStringLiteral("contact_id"),
                           json_read::integer(data->value(QLatin1String("id"))).value_or(contact.id));
-    co_return contact;
+    return contact;
 }

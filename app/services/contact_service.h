@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "helpers/api_helper.h"
 #include "models/contact.h"
 #include "models/transaction.h"
 
@@ -18,11 +19,10 @@ public:
     static QCoro::Task<Contact> getInfo(int contactId);
     static QCoro::Task<QList<Transaction>> transactions(int contactId);
 
-    // Writes: the backend's message is shown; true only on a 200 answer with success.
-    static QCoro::Task<bool> add(Contact contact);
-    static QCoro::Task<bool> update(Contact contact, int contactId);
-    // Shows the backend's message; the answer decides nothing.
-    static QCoro::Task<void> remove(int contactId);
+    // Writes: the backend's answer, shown by the caller.
+    static QCoro::Task<WriteAnswer> add(Contact contact);
+    static QCoro::Task<WriteAnswer> update(Contact contact, int contactId);
+    static QCoro::Task<WriteAnswer> remove(int contactId);
 
     // Direct reads; an empty list on a status other than 200.
     // status: "balanced", "creditor" or "debtor".
@@ -33,10 +33,12 @@ public:
     static QCoro::Task<std::optional<QList<Transaction>>> getFilteredTransactions(QString type, std::optional<QString> startDate,
                                                                    std::optional<QString> endDate, int contactId);
 
-    // The contact sign-in (no bearer header). On success stores isContactLogin,
-    // contact_id and the contact's token when the answer has one, and returns the
-    // contact; none otherwise.
-    static QCoro::Task<std::optional<Contact>> authContact(QString phone, QString username);
+    // The contact sign-in (no bearer header); its answer, shown by the caller.
+    static QCoro::Task<WriteAnswer> authContact(QString phone, QString username);
+    // The contact a successful sign-in answer names; stores isContactLogin,
+    // contact_id and the contact's token when the answer has one. None for an
+    // answer that is not a success; ParseError when it names no contact.
+    static std::optional<Contact> signInContact(const WriteAnswer &answer);
 
     // A search text as a path segment: every character but the unreserved ones
     // percent-encoded. "." and ".." are dot segments that HTTP clients resolve away,

@@ -1,10 +1,6 @@
 #include "services/receipt_image.h"
 
-#include "core/alert.h"
-#include "core/translator.h"
 #include "helpers/api_helper.h"
-#include "platform/image_cropper.h"
-#include "platform/image_picker.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -19,11 +15,6 @@
 #include <QUuid>
 
 namespace {
-
-QString tooLargeMessage()
-{
-    return trk("receipt_too_large");
-}
 
 QByteArray jpegOf(const QImage &image, int quality)
 {
@@ -63,32 +54,32 @@ ReceiptImage::Loaded ReceiptImage::load(const QString &path)
     Loaded out;
     const QFileInfo info(path);
     if (path.isEmpty() || !info.isFile() || !info.isReadable()) {
-        out.error = trk("receipt_not_found");
+        out.error = QStringLiteral("receipt_not_found");
         return out;
     }
     if (info.size() > kMaxSourceBytes) {
-        out.error = tooLargeMessage();
+        out.error = QStringLiteral("receipt_too_large");
         return out;
     }
     QImageReader reader(path);
     reader.setDecideFormatFromContent(true);
     reader.setAutoTransform(true);
     if (!reader.canRead()) {
-        out.error = trk("receipt_not_image");
+        out.error = QStringLiteral("receipt_not_image");
         return out;
     }
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxSourcePixels) {
-        out.error = tooLargeMessage();
+        out.error = QStringLiteral("receipt_too_large");
         return out;
     }
     QImage image = reader.read();
     if (image.isNull()) {
-        out.error = trk("receipt_not_image");
+        out.error = QStringLiteral("receipt_not_image");
         return out;
     }
     if (qint64(image.width()) * image.height() > kMaxSourcePixels) {
-        out.error = tooLargeMessage();
+        out.error = QStringLiteral("receipt_too_large");
         return out;
     }
     out.image = image;
@@ -145,37 +136,11 @@ QString ReceiptImage::save(const QByteArray &jpeg)
     return path;
 }
 
-QCoro::Task<std::optional<QString>> ReceiptImage::pick()
+std::optional<QString> ReceiptImage::base64Of(const QString &path, QString *errorKey)
 {
-    const std::optional<QString> path = co_await ImagePicker::instance().pickImage();
-    if (!path)
-        co_return std::nullopt;
-    const Loaded loaded = load(*path);
-    if (!loaded.ok()) {
-        alert::alert(loaded.error, trk("receipt"), std::nullopt, false);
-        co_return std::nullopt;
-    }
-    const std::optional<QImage> kept = co_await ImageCropper::instance().crop(*path, loaded.image);
-    if (!kept || kept->isNull())
-        co_return std::nullopt;
-    const QByteArray jpeg = encode(*kept);
-    if (jpeg.isEmpty()) {
-        alert::alert(trk("receipt_not_image"), trk("receipt"), std::nullopt, false);
-        co_return std::nullopt;
-    }
-    const QString saved = save(jpeg);
-    if (saved.isEmpty()) {
-        alert::alert(trk("receipt_save_failed"), trk("receipt"), std::nullopt, false);
-        co_return std::nullopt;
-    }
-    co_return saved;
-}
-
-std::optional<QString> ReceiptImage::base64Of(const QString &path, QString *error)
-{
-    auto fail = [error](const char *key) -> std::optional<QString> {
-        if (error)
-            *error = trk(key);
+    auto fail = [errorKey](const char *key) -> std::optional<QString> {
+        if (errorKey)
+            *errorKey = QLatin1String(key);
         return std::nullopt;
     };
     QFile file(path);

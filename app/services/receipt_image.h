@@ -3,7 +3,6 @@
 #include "app_export.h"
 
 #include <QByteArray>
-#include <QCoroTask>
 #include <QImage>
 #include <QString>
 #include <QUrl>
@@ -27,7 +26,7 @@ public:
 
     struct Loaded {
         QImage image;
-        // A message for the user when the file cannot be used (translation key's text).
+        // The translation key of the message for the user when the file cannot be used.
         QString error;
         bool ok() const { return error.isEmpty() && !image.isNull(); }
     };
@@ -46,14 +45,10 @@ public:
     static QString save(const QByteArray &jpeg);
     static QString folder();
 
-    // Picker, checks, crop view, scaling: the new receipt file's path, or none when
-    // the user picked or kept nothing or the file was refused (the reason is shown
-    // as an alert).
-    static QCoro::Task<std::optional<QString>> pick();
-
     // The Base64 text (standard alphabet, padded) of a receipt file, read now; none
-    // when it is gone, larger than kMaxEncodedBytes or no longer an image.
-    static std::optional<QString> base64Of(const QString &path, QString *error = nullptr);
+    // when it is gone, larger than kMaxEncodedBytes or no longer an image (the
+    // message's translation key in errorKey).
+    static std::optional<QString> base64Of(const QString &path, QString *errorKey = nullptr);
 
     // The address of a stored receipt when it lies on the backend's own site
     // (same scheme, host and port, under the site root's path); an address

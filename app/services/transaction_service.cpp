@@ -32,23 +32,21 @@ TransactionService::getFilteredTransactions(QString type, std::optional<QString>
     co_return json_read::dataList<Transaction>(answer.json());
 }
 
-QCoro::Task<bool> TransactionService::add(Transaction transaction)
+QCoro::Task<WriteAnswer> TransactionService::add(Transaction transaction)
 {
-    co_return co_await ApiHelper::write(QByteArrayLiteral("POST"),
-                                        url(QStringLiteral("/user/transactions/%1").arg(userId())),
-                                        transaction.toMap(), QStringLiteral("ثبت تراکنش"), bearerHeader());
+    return ApiHelper::writeAnswer(QByteArrayLiteral("POST"), url(QStringLiteral("/user/transactions/%1").arg(userId())),
+                                  transaction.toMap(), bearerHeader());
 }
 
-QCoro::Task<bool> TransactionService::update(Transaction transaction, int transactionId)
+QCoro::Task<WriteAnswer> TransactionService::update(Transaction transaction, int transactionId)
 {
-    co_return co_await ApiHelper::write(QByteArrayLiteral("PUT"),
-                                        url(QStringLiteral("/user/transactions/%1").arg(transactionId)),
-                                        transaction.toMap(), QStringLiteral("ویرایش تراکنش"), bearerHeader());
+    return ApiHelper::writeAnswer(QByteArrayLiteral("PUT"),
+                                  url(QStringLiteral("/user/transactions/%1").arg(transactionId)), transaction.toMap(),
+                                  bearerHeader());
 }
 
-QCoro::Task<bool> TransactionService::remove(int transactionId)
+QCoro::Task<WriteAnswer> TransactionService::remove(int transactionId)
 {
-    co_return co_await ApiHelper::write(QByteArrayLiteral("DELETE"),
-                                        url(QStringLiteral("/user/transactions/%1").arg(transactionId)), {},
-                                        QStringLiteral("حذف تراکنش"), bearerHeader());
+    return ApiHelper::writeAnswer(QByteArrayLiteral("DELETE"),
+                                  url(QStringLiteral("/user/transactions/%1").arg(transactionId)), {}, bearerHeader());
 }

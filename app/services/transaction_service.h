@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "helpers/api_helper.h"
 #include "models/transaction.h"
 
 #include <QCoroTask>
@@ -17,8 +18,8 @@ public:
     // A direct filter read; none on a status other than 200.
     static QCoro::Task<std::optional<QList<Transaction>>> getFilteredTransactions(QString type, std::optional<QString> startDate,
                                                                    std::optional<QString> endDate);
-    // Writes: the backend's message is shown; true only on a 200 answer with success.
-    static QCoro::Task<bool> add(Transaction transaction);
-    static QCoro::Task<bool> update(Transaction transaction, int transactionId);
-    static QCoro::Task<bool> remove(int transactionId);
+    // Writes: the backend's answer, shown by the caller.
+    static QCoro::Task<WriteAnswer> add(Transaction transaction);
+    static QCoro::Task<WriteAnswer> update(Transaction transaction, int transactionId);
+    static QCoro::Task<WriteAnswer> remove(int transactionId);
 };

@@ -114,8 +114,11 @@ int main(int argc, char **argv)
     QTemporaryDir home;
     qputenv("HOME", home.path().toUtf8());
     qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
-    // One frame after another as fast as they render, on this thread.
+    // One frame after another as fast as they render, on this thread: no wait for
+    // the display's refresh (Mesa) nor for the platform's update timer.
     qputenv("QSG_RENDER_LOOP", "basic");
+    qputenv("vblank_mode", "0");
+    qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setSwapInterval(0);
     QSurfaceFormat::setDefaultFormat(format);
@@ -201,7 +204,9 @@ Window {
                 kRounds);
     std::printf("reset to the first frame: page %.1f ms, bare ListView %.1f ms\n", rp, rb);
     std::printf("scroll to the end in %d frames: page %.1f ms, bare ListView %.1f ms\n", kScrollFrames, sp, sb);
-    std::printf("ratio %.2f page / bare ListView (goal <= 2)\n", (rp + sp) / (rb + sb));
+    std::printf("ratio %.2f page / bare ListView (reset and scroll; goal <= 2)\n", (rp + sp) / (rb + sb));
+    std::printf("ratio %.2f reset: page / bare ListView\n", rp / rb);
+    std::printf("ratio %.2f scroll: page / bare ListView\n", sp / sb);
     pageWindow.reset();
     bareWindow.reset();
     delete engine;

@@ -4,6 +4,7 @@
 #include "engine_project.h"
 #include "host_window.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QQuickWindow>
@@ -134,6 +135,30 @@ private slots:
                               "ScreenInfoPlugin view root", "SharePlugin view root", "UrlLauncherPlugin view root",
                               "WindowManagerPlugin view root"}));
         QCOMPARE(run.log.last(), QStringLiteral("shutdown"));
+    }
+
+    // SIGTERM ends the run at once, through the application's own shutdown.
+    void terminationSignalEndsAtOnce()
+    {
+        Installation install(QStringLiteral(FAKE_APP_PATH));
+        QTemporaryDir scratch;
+        const QString logPath = scratch.filePath(QStringLiteral("app.log"));
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("FAKE_APP_LOG"), logPath);
+        p.setProcessEnvironment(env);
+        p.start(install.program(), {});
+        QVERIFY(p.waitForStarted());
+        QVERIFY(QTest::qWaitFor([&] { return pluginsIn(readLog(logPath)).size() == 7; }, 20000));
+        QElapsedTimer timer;
+        timer.start();
+        p.terminate();
+        QVERIFY(p.waitForFinished(5000));
+        QVERIFY2(timer.elapsed() < 1000, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        QCOMPARE(readLog(logPath).last(), QStringLiteral("shutdown"));
     }
 
     void endsWithOneWithoutAWindow_data()

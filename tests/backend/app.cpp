@@ -2,6 +2,7 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -59,6 +60,79 @@ Reply listReply(Json list)
     return jsonReply(200, envelope(true, "", std::move(list)));
 }
 
+Reply tooMany(const std::string &message, int64_t seconds)
+{
+    Reply r = jsonReply(429, envelope(false, message));
+    r.retryAfter = seconds < 1 ? 1 : seconds;
+    return r;
+}
+
+std::string waitText(int64_t seconds)
+{
+    if (seconds < 1)
+        seconds = 1;
+    if (seconds < 120)
+        return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+    return std::to_string((seconds + 59) / 60) + " minutes";
+}
+
+namespace {
+int64_t steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+constexpr int64_t kLongestWaitMs = 3600 * 1000;
+constexpr int64_t kForgetAfterMs = 24 * 3600 * 1000;
+constexpr size_t kCrowded = 100000;
+}  // namespace
+
+int64_t SignInThrottle::waitLeft(const std::string &key)
+{
+    std::lock_guard<std::mutex> lock(mu_);
+    auto it = entries_.find(key);
+    if (it == entries_.end())
+        return 0;
+    int64_t left = it->second.until - steadyMs();
+    return left > 0 ? left : 0;
+}
+
+void SignInThrottle::failed(const std::string &key, int64_t freeFailures, int64_t firstWaitSeconds)
+{
+    std::lock_guard<std::mutex> lock(mu_);
+    int64_t now = steadyMs();
+    // Now and then, forget keys whose wait is over and that were quiet for a day (all of
+    // them whose wait is over once there are very many).
+    if (entries_.size() >= nextPrune_) {
+        const bool crowded = entries_.size() >= kCrowded;
+        for (auto it = entries_.begin(); it != entries_.end();) {
+            if (it->second.until <= now && (crowded || now - it->second.last > kForgetAfterMs))
+                it = entries_.erase(it);
+            else
+                ++it;
+        }
+        nextPrune_ = std::max<size_t>(1024, entries_.size() * 2);
+    }
+    Entry &e = entries_[key];
+    e.failures += 1;
+    e.last = now;
+    // The failure that uses up the free ones starts the first wait.
+    int64_t over = e.failures - freeFailures + 1;
+    if (over <= 0)
+        return;
+    int64_t wait = firstWaitSeconds * 1000;
+    for (int64_t i = 1; i < over && wait < kLongestWaitMs; ++i)
+        wait *= 2;
+    e.until = now + std::min(wait, kLongestWaitMs);
+}
+
+void SignInThrottle::succeeded(const std::string &key)
+{
+    std::lock_guard<std::mutex> lock(mu_);
+    entries_.erase(key);
+}
+
 int64_t unixNow()
 {
     return std::chrono::duration_cast<std::chrono::seconds>(
@@ -89,6 +163,7 @@ std::string issueToken(App &app, Caller::Kind kind, int64_t userId, int64_t cont
     DbValue expires = nullptr;
     if (ttlSeconds > 0)
         expires = unixNow() + ttlSeconds;
+    app.db.run("DELETE FROM tokens WHERE expires_at < ?1", {unixNow()});
     app.db.run("INSERT INTO tokens (hash, kind, user_id, contact_id, email, expires_at) "
                "VALUES (?1, ?2, ?3, ?4, ?5, ?6)",
                {tokenDigest(token), std::string(k), userId ? DbValue(userId) : DbValue(nullptr),
@@ -197,7 +272,7 @@ std::string App::currencyText(int64_t bookId)
 
 std::string App::receiptUrl(const std::string &name) const
 {
-    return name.empty() ? std::string() : siteRoot + "/storage/receipts/" + name;
+    return name.empty() ? std::string() : shared.siteRoot + "/storage/receipts/" + name;
 }
 
 void App::deliverOtp(const std::string &email, const std::string &code)
@@ -210,15 +285,18 @@ void App::deliverOtp(const std::string &email, const std::string &code)
             std::cerr << "standin: cannot write the code log " << opts.otpLog << std::endl;
     }
     std::cerr << "one-time code for " << email << ": " << code << std::endl;
-    if (opts.testHooks)
-        lastOtp[email] = code;
+    if (opts.testHooks) {
+        std::lock_guard<std::mutex> lock(shared.otpMu);
+        shared.lastOtp[email] = code;
+    }
 }
 
 std::string optionalText(const Request &r, const char *key, size_t maxLen)
 {
     std::string v = trim(r.form.get(key));
-    if (v.size() > maxLen)
-        throw HttpError(422, std::string("The field ") + key + " is too long.");
+    if (codePoints(v) > maxLen)
+        throw HttpError(422, std::string("The field ") + key + " is too long (at most " + std::to_string(maxLen)
+                                 + " characters).");
     return v;
 }
 

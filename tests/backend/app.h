@@ -24,6 +24,44 @@ struct Options {
     std::string tlsCert;
     std::string tlsKey;
     bool testHooks = false;
+    int64_t tokenLifetime = 30 * 24 * 3600;  // seconds, user and contact tokens
+    int64_t codesPerHour = 5;               // one-time codes sent to one e-mail
+    int64_t signInFailures = 5;             // failed sign-ins before the first wait
+    int64_t signInWait = 30;                // seconds of the first wait; doubles after
+    int64_t workers = 128;
+    int64_t headTimeout = 10;               // seconds to send a request's head
+    int64_t bodyTimeout = 60;               // seconds to send its body
+};
+
+// Failed sign-ins per key (an e-mail, a contact's phone): the last of the free failures
+// starts a wait, and each further one a wait twice as long as the one before, up to an hour.
+class SignInThrottle {
+public:
+    // Milliseconds to wait before the next try; 0 when it may go ahead.
+    int64_t waitLeft(const std::string &key);
+    void failed(const std::string &key, int64_t freeFailures, int64_t firstWaitSeconds);
+    void succeeded(const std::string &key);
+
+private:
+    struct Entry {
+        int failures = 0;
+        int64_t until = 0;  // steady milliseconds
+        int64_t last = 0;
+    };
+    std::mutex mu_;
+    std::map<std::string, Entry> entries_;
+    size_t nextPrune_ = 1024;
+};
+
+// What every worker shares.
+struct Shared {
+    explicit Shared(const Options &o) : opts(o) {}
+    Options opts;
+    std::string siteRoot;     // scheme://host:port, set once the port is known
+    std::mutex writeMu;       // one writing request at a time; reads run beside it
+    std::mutex otpMu;
+    std::map<std::string, std::string> lastOtp;  // test hook: e-mail -> last code
+    SignInThrottle signIns;
 };
 
 // Who the bearer token belongs to.
@@ -53,6 +91,7 @@ struct Reply {
     int status = 200;
     std::string body;
     std::string contentType = "application/json; charset=utf-8";
+    int64_t retryAfter = 0;  // seconds; sent as Retry-After when set
 };
 
 // Thrown by handlers: answered as a JSON envelope with this status.
@@ -66,17 +105,19 @@ Reply jsonReply(int status, const Json &body);
 Reply ok(const std::string &message, Json data = Json());
 Reply refused(const std::string &message, Json data = Json());  // 200, success false
 Reply listReply(Json list);
+// 429 with the message and the wait.
+Reply tooMany(const std::string &message, int64_t seconds);
+// "45 seconds", "3 minutes"
+std::string waitText(int64_t seconds);
 
+// A worker's view: the shared state and its own database connection.
 class App {
 public:
-    explicit App(const Options &o) : opts(o), db(o.dbPath) {}
+    explicit App(Shared &s) : shared(s), opts(s.opts), db(s.opts.dbPath) {}
 
-    Options opts;
+    Shared &shared;
+    const Options &opts;
     Db db;
-    std::mutex mu;            // guards db and everything below
-    std::string siteRoot;     // scheme://host:port, set once the port is known
-
-    std::map<std::string, std::string> lastOtp;  // test hook: e-mail -> last code
 
     // Bearer checks.
     Caller resolveBearer(const Request &r);
@@ -99,7 +140,8 @@ public:
     void deliverOtp(const std::string &email, const std::string &code);
 };
 
-// Field readers: 422 when a required field is missing or a value does not read.
+// Field readers: 422 when a required field is missing or a value does not read;
+// maxLen counts characters (code points).
 std::string requiredText(const Request &r, const char *key, size_t maxLen = 2000);
 std::string optionalText(const Request &r, const char *key, size_t maxLen = 2000);
 double requiredAmount(const Request &r, const char *key);
@@ -166,6 +208,10 @@ int64_t createBook(App &app, int64_t userId, const std::string &name, int64_t cu
 Json userJson(App &app, int64_t userId);
 Json contactJson(App &app, int64_t contactId);
 Json bookJson(App &app, int64_t bookId);
+
+// Recomputes the running sums of the contact's transactions from the row at (sortKey, id)
+// on (all of them for "", 0) and the contact's totals.
+void rebalanceContact(App &app, int64_t contactId, const std::string &sortKey, int64_t id);
 
 // Transactions with their running balance. scope limits the rows whose running
 // balance is summed (placeholders from ?1); filter narrows the answer further

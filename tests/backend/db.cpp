@@ -143,6 +143,36 @@ CREATE INDEX invoice_items_invoice ON invoice_items(invoice_id, position);
 CREATE INDEX invoice_items_product ON invoice_items(product_id);
 )SQL";
 
+// Running sums kept on each transaction row and contact totals kept on the contact, so a
+// write updates only the rows after it; code requests per e-mail; token indexes.
+const char *kVersion2 = R"SQL(
+ALTER TABLE transactions ADD COLUMN run_in REAL NOT NULL DEFAULT 0;
+ALTER TABLE transactions ADD COLUMN run_out REAL NOT NULL DEFAULT 0;
+ALTER TABLE transactions ADD COLUMN run_balance REAL NOT NULL DEFAULT 0;
+ALTER TABLE contacts ADD COLUMN total_in REAL NOT NULL DEFAULT 0;
+ALTER TABLE contacts ADD COLUMN total_out REAL NOT NULL DEFAULT 0;
+UPDATE transactions SET run_in = w.i, run_out = w.o, run_balance = w.b FROM (
+  SELECT id,
+    SUM(CASE WHEN type = 'credit' THEN amount ELSE 0 END) OVER run AS i,
+    SUM(CASE WHEN type = 'debit' THEN amount ELSE 0 END) OVER run AS o,
+    SUM(CASE WHEN type = 'credit' THEN amount ELSE -amount END) OVER run AS b
+  FROM transactions
+  WINDOW run AS (PARTITION BY contact_id ORDER BY sort_key, id ROWS BETWEEN UNBOUNDED PRECEDING AND CURRENT ROW)
+) w WHERE w.id = transactions.id;
+UPDATE contacts SET
+  total_in = COALESCE((SELECT run_in FROM transactions WHERE contact_id = contacts.id
+                       ORDER BY sort_key DESC, id DESC LIMIT 1), 0),
+  total_out = COALESCE((SELECT run_out FROM transactions WHERE contact_id = contacts.id
+                        ORDER BY sort_key DESC, id DESC LIMIT 1), 0);
+CREATE TABLE otp_requests (
+  email TEXT NOT NULL,
+  at INTEGER NOT NULL
+);
+CREATE INDEX otp_requests_email ON otp_requests(email, at);
+CREATE INDEX tokens_user ON tokens(user_id);
+CREATE INDEX tokens_expiry ON tokens(expires_at);
+)SQL";
+
 // id, name (ISO code), symbol
 const char *kCurrencies = R"SQL(
 INSERT INTO currencies (id, name, symbol) VALUES
@@ -269,6 +299,11 @@ void Db::exec(const char *sql)
     }
 }
 
+bool Db::inTransaction() const
+{
+    return sqlite3_get_autocommit(db_) == 0;
+}
+
 int64_t Db::lastInsertId() const
 {
     return sqlite3_last_insert_rowid(db_);
@@ -297,17 +332,22 @@ void Db::run(const char *sql, const std::vector<DbValue> &values)
 
 void Db::migrate()
 {
+    if (scalarInt("PRAGMA user_version").value_or(0) == 2)
+        return;
+    DbTransaction tx(*this);
     auto version = scalarInt("PRAGMA user_version").value_or(0);
+    if (version > 2)
+        throw DbError("unknown database version " + std::to_string(version));
     if (version == 0) {
         isNew_ = true;
-        DbTransaction tx(*this);
         exec(kSchema);
         exec(kCurrencies);
-        exec("PRAGMA user_version = 1");
-        tx.commit();
-    } else if (version != 1) {
-        throw DbError("unknown database version " + std::to_string(version));
     }
+    if (version < 2) {
+        exec(kVersion2);
+        exec("PRAGMA user_version = 2");
+    }
+    tx.commit();
 }
 
 }  // namespace standin

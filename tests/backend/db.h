@@ -57,6 +57,7 @@ public:
 
     void exec(const char *sql);
     Stmt prepare(const char *sql) { return Stmt(db_, sql); }
+    bool inTransaction() const;
     int64_t lastInsertId() const;
     int changes() const;
 
@@ -70,27 +71,32 @@ private:
     bool isNew_ = false;
 };
 
-// BEGIN IMMEDIATE on construction; ROLLBACK unless commit() was called.
+// BEGIN IMMEDIATE on construction (a savepoint inside an open transaction); rolled
+// back unless commit() was called.
 class DbTransaction {
 public:
-    explicit DbTransaction(Db &db) : db_(db) { db_.exec("BEGIN IMMEDIATE"); }
+    explicit DbTransaction(Db &db) : db_(db), nested_(db.inTransaction())
+    {
+        db_.exec(nested_ ? "SAVEPOINT part" : "BEGIN IMMEDIATE");
+    }
     ~DbTransaction()
     {
         if (!done_) {
             try {
-                db_.exec("ROLLBACK");
+                db_.exec(nested_ ? "ROLLBACK TO part; RELEASE part" : "ROLLBACK");
             } catch (...) {
             }
         }
     }
     void commit()
     {
-        db_.exec("COMMIT");
+        db_.exec(nested_ ? "RELEASE part" : "COMMIT");
         done_ = true;
     }
 
 private:
     Db &db_;
+    bool nested_;
     bool done_ = false;
 };
 

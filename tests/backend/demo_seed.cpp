@@ -220,6 +220,13 @@ void seedDemo(App &app)
     }
     addEntry(app, uid, second, "income", "investment", 1200, 80, "سود شراکت");
     addEntry(app, uid, second, "expense", "other", 150, 15, "کمیشن صرافی");
+    std::vector<int64_t> contacts;
+    auto st = app.db.prepare("SELECT id FROM contacts WHERE user_id = ?1");
+    st.bind(1, uid);
+    while (st.step())
+        contacts.push_back(st.i64(0));
+    for (int64_t cid : contacts)
+        rebalanceContact(app, cid, "", 0);
     tx.commit();
 
     std::cout << "demo user: " << kDemoEmail << " / " << kDemoPassword << std::endl;

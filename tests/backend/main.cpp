@@ -1,5 +1,6 @@
 // ravanik-standin: the stand-in backend for tests and local runs.
 #include "app.h"
+#include "connection_watch.h"
 
 #include <httplib.h>
 #include <sodium.h>
@@ -23,9 +24,28 @@ void usage(std::ostream &out)
 {
     out << "usage: ravanik-standin --listen 127.0.0.1:PORT --db FILE [--demo] [--otp-log FILE]\n"
            "                       [--tls-cert CERT --tls-key KEY] [--test-hooks]\n"
+           "                       [--token-lifetime SECONDS] [--codes-per-hour N]\n"
+           "                       [--sign-in-failures N] [--sign-in-wait SECONDS]\n"
+           "                       [--workers N] [--head-timeout SECONDS] [--body-timeout SECONDS]\n"
            "PORT 0 picks a free port; the chosen address is printed as\n"
            "\"listening on http(s)://HOST:PORT/api\" once connections are accepted.\n";
 }
+
+// Options that take a whole number, with their ranges.
+struct NumberOption {
+    const char *name;
+    int64_t Options::*field;
+    int64_t low, high;
+};
+const NumberOption kNumberOptions[] = {
+    {"--token-lifetime", &Options::tokenLifetime, 1, int64_t(10) * 365 * 24 * 3600},
+    {"--codes-per-hour", &Options::codesPerHour, 1, 1000000},
+    {"--sign-in-failures", &Options::signInFailures, 1, 1000000},
+    {"--sign-in-wait", &Options::signInWait, 1, 3600},
+    {"--workers", &Options::workers, 1, 1024},
+    {"--head-timeout", &Options::headTimeout, 1, 3600},
+    {"--body-timeout", &Options::bodyTimeout, 1, 3600},
+};
 
 bool parseArgs(int argc, char **argv, Options &o)
 {
@@ -38,7 +58,17 @@ bool parseArgs(int argc, char **argv, Options &o)
             return true;
         };
         std::string v;
-        if (a == "--listen") {
+        const NumberOption *numeric = nullptr;
+        for (const auto &n : kNumberOptions)
+            numeric = a == n.name ? &n : numeric;
+        if (numeric) {
+            if (!value(v))
+                return false;
+            auto n = parseId(v);
+            if (!n || *n < numeric->low || *n > numeric->high)
+                return false;
+            o.*numeric->field = *n;
+        } else if (a == "--listen") {
             if (!value(v))
                 return false;
             auto colon = v.rfind(':');
@@ -111,10 +141,46 @@ std::optional<FailRule> takeRule(const std::string &rawPath)
     return std::nullopt;
 }
 
+// Adds count transactions to a contact in one go (for measurements with a long history).
+Reply bulkTransactions(App &app, const Form &form)
+{
+    auto cid = parseId(trim(form.get("contact_id")));
+    auto count = parseId(trim(form.get("count")));
+    if (!cid || !count || *count < 1 || *count > 200000)
+        return jsonReply(422, envelope(false, "contact_id and count (1 to 200000) are required."));
+    std::lock_guard<std::mutex> lock(app.shared.writeMu);
+    DbTransaction tx(app.db);
+    auto owner = app.db.prepare("SELECT user_id, book_id FROM contacts WHERE id = ?1");
+    owner.bind(1, *cid);
+    if (!owner.step())
+        return jsonReply(404, envelope(false, "Contact not found."));
+    const std::string date = "2020-01-01 10:00";
+    const std::string now = nowUtcStamp();
+    auto add = app.db.prepare("INSERT INTO transactions (user_id, book_id, contact_id, transaction_no, type, amount, "
+                              "transaction_date, sort_key, description, receipt, created_at, updated_at) "
+                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, '', '', ?9, ?9)");
+    for (int64_t i = 0; i < *count; ++i) {
+        bool credit = i % 2 == 0;
+        add.reset();
+        add.bindAll({owner.i64(0), owner.i64(1), *cid, std::to_string(i + 1), std::string(credit ? "credit" : "debit"),
+                     credit ? 10.0 : 4.0, date, dateSortKey(date), now});
+        add.run();
+    }
+    rebalanceContact(app, *cid, "", 0);
+    tx.commit();
+    return ok("Transactions added.");
+}
+
 Reply hookReply(App &app, const std::string &method, const std::string &rawPath, const std::string &rawQuery,
                 const std::string &body)
 {
     std::string err;
+    if (method == "POST" && rawPath == "/__test/bulk-transactions") {
+        auto form = parseForm(body, err);
+        if (!form)
+            return jsonReply(422, envelope(false, err));
+        return bulkTransactions(app, *form);
+    }
     if (method == "POST" && rawPath == "/__test/fail") {
         auto form = parseForm(body, err);
         if (!form)
@@ -165,9 +231,9 @@ Reply hookReply(App &app, const std::string &method, const std::string &rawPath,
         if (!query)
             return jsonReply(422, envelope(false, err));
         std::string email = toLowerAscii(trim(query->get("email")));
-        std::lock_guard<std::mutex> lock(app.mu);
-        auto it = app.lastOtp.find(email);
-        if (it == app.lastOtp.end())
+        std::lock_guard<std::mutex> lock(app.shared.otpMu);
+        auto it = app.shared.lastOtp.find(email);
+        if (it == app.shared.lastOtp.end())
             return jsonReply(404, envelope(false, "No code was sent to this e-mail."));
         Json data = Json::object();
         data.set("email", email);
@@ -213,9 +279,18 @@ std::vector<std::string> splitPath(const std::string &p)
     return out;
 }
 
+// The connection of the calling worker (opened on its first request).
+App &workerApp(Shared &shared)
+{
+    thread_local std::unique_ptr<App> app;
+    if (!app)
+        app = std::make_unique<App>(shared);
+    return *app;
+}
+
 class Server {
 public:
-    explicit Server(App &app) : app_(app)
+    explicit Server(Shared &shared) : shared_(shared)
     {
         addAccountRoutes(routes_);
         addBookRoutes(routes_);
@@ -227,17 +302,30 @@ public:
 
     void handle(const httplib::Request &req, const std::string &body, httplib::Response &res)
     {
+        ConnectionWatch::handling();
+        answer(req, body, res);
+        ConnectionWatch::answered();
+    }
+
+private:
+    void answer(const httplib::Request &req, const std::string &body, httplib::Response &res)
+    {
         std::string target = req.target;
         auto q = target.find('?');
         std::string rawPath = target.substr(0, q);
         std::string rawQuery = q == std::string::npos ? std::string() : target.substr(q + 1);
 
         Reply reply;
-        if (rawPath.rfind("/__test/", 0) == 0 && app_.opts.testHooks) {
-            reply = hookReply(app_, req.method, rawPath, rawQuery, body);
+        if (rawPath.rfind("/__test/", 0) == 0 && shared_.opts.testHooks) {
+            try {
+                reply = hookReply(workerApp(shared_), req.method, rawPath, rawQuery, body);
+            } catch (const std::exception &e) {
+                std::cerr << "standin: internal error: " << e.what() << std::endl;
+                reply = jsonReply(500, envelope(false, "Internal server error."));
+            }
         } else {
             std::optional<FailRule> rule;
-            if (app_.opts.testHooks)
+            if (shared_.opts.testHooks)
                 rule = takeRule(rawPath);
             if (rule && rule->mode == "slow")
                 std::this_thread::sleep_for(std::chrono::milliseconds(rule->ms));
@@ -255,10 +343,11 @@ public:
             }
         }
         res.status = reply.status;
+        if (reply.retryAfter > 0)
+            res.set_header("Retry-After", std::to_string(reply.retryAfter));
         res.set_content(reply.body, reply.contentType.c_str());
     }
 
-private:
     static Reply faultReply(const std::string &mode)
     {
         Reply r;
@@ -294,8 +383,7 @@ private:
                              && (ext == "png" || ext == "jpg" || ext == "gif" || ext == "webp");
                 if (!plain)
                     return jsonReply(404, envelope(false, "Not found."));
-                std::lock_guard<std::mutex> lock(app_.mu);
-                return serveReceipt(app_, name);
+                return serveReceipt(workerApp(shared_), name);
             }
             if (rawPath != "/api" && rawPath.rfind("/api/", 0) != 0)
                 return jsonReply(404, envelope(false, "Not found."));
@@ -341,8 +429,15 @@ private:
                 if (toLowerAscii(h.substr(0, 7)) == "bearer ")
                     r.bearer = trim(h.substr(7));
             }
-            std::lock_guard<std::mutex> lock(app_.mu);
-            return route->handler(app_, r);
+            App &app = workerApp(shared_);
+            if (req.method == "GET" || req.method == "HEAD")
+                return route->handler(app, r);
+            // One writer at a time; a request's writes stand or fall together.
+            std::lock_guard<std::mutex> lock(shared_.writeMu);
+            DbTransaction tx(app.db);
+            Reply reply = route->handler(app, r);
+            tx.commit();
+            return reply;
         } catch (const HttpError &e) {
             return jsonReply(e.status, envelope(false, e.what()));
         } catch (const std::exception &e) {
@@ -351,7 +446,7 @@ private:
         }
     }
 
-    App &app_;
+    Shared &shared_;
     std::vector<Route> routes_;
 };
 
@@ -381,9 +476,13 @@ int main(int argc, char **argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     signal(SIGPIPE, SIG_IGN);
 
+    Shared shared(opts);
     std::unique_ptr<App> app;
     try {
-        app = std::make_unique<App>(opts);
+        app = std::make_unique<App>(shared);
+        // Tokens from before lifetimes were kept get one from now.
+        app->db.run("UPDATE tokens SET expires_at = ?1 WHERE expires_at IS NULL",
+                    {unixNow() + opts.tokenLifetime});
         if (opts.demo) {
             if (app->db.isNew())
                 seedDemo(*app);
@@ -395,6 +494,8 @@ int main(int argc, char **argv)
         return 1;
     }
 
+    // Outlives the server: its workers are watched by it.
+    ConnectionWatch watch(opts.headTimeout, opts.bodyTimeout);
     std::unique_ptr<httplib::Server> http;
     const bool tls = !opts.tlsCert.empty();
     if (tls) {
@@ -408,15 +509,28 @@ int main(int argc, char **argv)
         http = std::make_unique<httplib::Server>();
     }
 
-    Server server(*app);
+    http->new_task_queue = [&watch, &opts] { return watch.newQueue(static_cast<size_t>(opts.workers)); };
+    Server server(shared);
     auto handler = [&server](const httplib::Request &req, httplib::Response &res) {
         server.handle(req, req.body, res);
     };
     // Bodies are read through a content reader: the library's own form parsing stops at 8 KiB.
     auto withBody = [&server](const httplib::Request &req, httplib::Response &res,
                               const httplib::ContentReader &reader) {
+        // Fields come URL-encoded; the body is not read, so the connection ends with this answer.
+        if (req.is_multipart_form_data()) {
+            res.status = 415;
+            res.set_header("Connection", "close");
+            res.set_content(envelope(false, "Send the fields as application/x-www-form-urlencoded, "
+                                            "not as multipart/form-data.")
+                                .dump(),
+                            "application/json; charset=utf-8");
+            ConnectionWatch::answered();
+            return;
+        }
         std::string body;
         bool tooLarge = false;
+        ConnectionWatch::readingBody();
         // A request without a length or chunks has no body (the library would wait for the close).
         const bool hasBody = req.has_header("Content-Length")
                              || toLowerAscii(req.get_header_value("Transfer-Encoding")).find("chunked")
@@ -435,6 +549,7 @@ int main(int argc, char **argv)
             res.set_content(envelope(false, tooLarge ? "The request body is too large." : "The request body was cut short.")
                                 .dump(),
                             "application/json; charset=utf-8");
+            ConnectionWatch::answered();
             return;
         }
         server.handle(req, body, res);
@@ -473,7 +588,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::string hostPart = opts.host.find(':') != std::string::npos ? "[" + opts.host + "]" : opts.host;
-    app->siteRoot = std::string(tls ? "https" : "http") + "://" + hostPart + ":" + std::to_string(port);
+    shared.siteRoot = std::string(tls ? "https" : "http") + "://" + hostPart + ":" + std::to_string(port);
 
     std::atomic<bool> stopping{false};
     std::atomic<bool> listenDone{false};
@@ -481,13 +596,14 @@ int main(int argc, char **argv)
         int sig = 0;
         sigwait(&stopSignals, &sig);
         stopping = true;
+        watch.stopping();
         // A stop that comes before the accept loop runs would be lost: wait for it.
         while (!http->is_running() && !listenDone)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         http->stop();
     });
 
-    std::cout << "listening on " << app->siteRoot << "/api" << std::endl;
+    std::cout << "listening on " << shared.siteRoot << "/api" << std::endl;
     std::fflush(stdout);
 
     bool listened = http->listen_after_bind();

@@ -12,6 +12,7 @@ namespace {
 constexpr int64_t kOtpTtl = 10 * 60;
 constexpr int64_t kResetTtl = 15 * 60;
 constexpr int kOtpMaxAttempts = 5;
+constexpr int64_t kCodeWindow = 3600;
 constexpr size_t kPasswordMin = 6;
 constexpr size_t kPasswordMax = 256;
 
@@ -72,14 +73,50 @@ std::string otpDigest(const std::string &email, const std::string &code)
     return tokenDigest(email + "\n" + code);
 }
 
+// A 429 when this e-mail was sent its share of codes within the last hour.
+std::optional<Reply> codeFlood(App &app, const std::string &email)
+{
+    int64_t now = unixNow();
+    auto st = app.db.prepare("SELECT COUNT(*), MIN(at) FROM otp_requests WHERE email = ?1 AND at > ?2");
+    st.bind(1, email).bind(2, now - kCodeWindow);
+    if (!st.step() || st.i64(0) < app.opts.codesPerHour)
+        return std::nullopt;
+    int64_t left = st.i64(1) + kCodeWindow - now;
+    return tooMany("Too many codes were asked for this e-mail. Please try again in " + waitText(left) + ".", left);
+}
+
+// Replaces the e-mail's earlier codes and drops expired ones. (Until then a code locked by
+// wrong tries stays, unusable: it lets a new one be asked for.)
 void issueOtp(App &app, const std::string &email, const char *purpose)
 {
     char code[8];
     std::snprintf(code, sizeof code, "%06u", static_cast<unsigned>(randombytes_uniform(1000000)));
-    app.db.run("UPDATE otps SET used = 1 WHERE email = ?1 AND used = 0", {email});
+    int64_t now = unixNow();
+    app.db.run("DELETE FROM otps WHERE email = ?1 OR expires_at < ?2", {email, now});
+    app.db.run("DELETE FROM otp_requests WHERE at <= ?1", {now - kCodeWindow});
+    app.db.run("INSERT INTO otp_requests (email, at) VALUES (?1, ?2)", {email, now});
     app.db.run("INSERT INTO otps (email, purpose, code_hash, expires_at) VALUES (?1, ?2, ?3, ?4)",
-               {email, std::string(purpose), otpDigest(email, code), unixNow() + kOtpTtl});
+               {email, std::string(purpose), otpDigest(email, code), now + kOtpTtl});
     app.deliverOtp(email, code);
+}
+
+std::string signInKey(const char *kind, const std::string &who)
+{
+    return std::string(kind) + ":" + who;
+}
+
+std::optional<Reply> signInWait(App &app, const std::string &key)
+{
+    int64_t ms = app.shared.signIns.waitLeft(key);
+    if (ms <= 0)
+        return std::nullopt;
+    int64_t seconds = (ms + 999) / 1000;
+    return tooMany("Too many failed sign-ins. Please try again in " + waitText(seconds) + ".", seconds);
+}
+
+void signInFailed(App &app, const std::string &key)
+{
+    app.shared.signIns.failed(key, app.opts.signInFailures, app.opts.signInWait);
 }
 
 // Tokens handed out before the e-mail was confirmed (by whoever signed up) never open it.
@@ -99,9 +136,9 @@ Reply signedIn(App &app, const std::string &message, int64_t userId, const std::
 
 std::optional<std::string> passwordProblem(const std::string &password)
 {
-    if (password.size() < kPasswordMin)
+    if (codePoints(password) < kPasswordMin)
         return "The password must be at least 6 characters.";
-    if (password.size() > kPasswordMax)
+    if (codePoints(password) > kPasswordMax)
         return "The password is too long.";
     return std::nullopt;
 }
@@ -113,8 +150,8 @@ Reply signUp(App &app, Request &r)
     std::string password = requireKey(r, "password");
     if (name.empty())
         return refused("Please enter your name.");
-    if (name.size() > 200)
-        return refused("The name is too long.");
+    if (codePoints(name) > 200)
+        return refused("The name is too long (at most 200 characters).");
     if (!looksLikeEmail(email) || email.size() > 254)
         return refused("Please enter a valid e-mail address.");
     if (auto p = passwordProblem(password))
@@ -124,6 +161,8 @@ Reply signUp(App &app, Request &r)
     if (auto existing = findUser(app, email)) {
         if (existing->verified)
             return refused("This e-mail is already registered. Please sign in.");
+        if (auto flood = codeFlood(app, email))
+            return *flood;
         // An unconfirmed sign-up may be repeated; the new code goes to the same address.
         userId = existing->id;
         app.db.run("UPDATE users SET name = ?1, password_hash = ?2 WHERE id = ?3",
@@ -138,7 +177,7 @@ Reply signUp(App &app, Request &r)
         tx.commit();
     }
     issueOtp(app, email, "signup");
-    std::string token = issueToken(app, Caller::User, userId, 0, "", 0);
+    std::string token = issueToken(app, Caller::User, userId, 0, "", app.opts.tokenLifetime);
     return signedIn(app, "Account created. Enter the code sent to your e-mail.", userId, token);
 }
 
@@ -146,13 +185,19 @@ Reply login(App &app, Request &r)
 {
     std::string email = normalizeEmail(requireKey(r, "email"));
     std::string password = requireKey(r, "password");
+    const std::string key = signInKey("email", email);
+    if (auto wait = signInWait(app, key))
+        return *wait;
     auto user = findUser(app, email);
-    if (!user || password.size() > kPasswordMax
-        || crypto_pwhash_str_verify(user->hash.c_str(), password.data(), password.size()) != 0)
+    if (!user || password.size() > 4 * kPasswordMax
+        || crypto_pwhash_str_verify(user->hash.c_str(), password.data(), password.size()) != 0) {
+        signInFailed(app, key);
         return refused("The e-mail or the password is wrong.");
+    }
+    app.shared.signIns.succeeded(key);
     if (!user->verified)
         return refused("Please confirm your e-mail with the code that was sent to it first.");
-    std::string token = issueToken(app, Caller::User, user->id, 0, "", 0);
+    std::string token = issueToken(app, Caller::User, user->id, 0, "", app.opts.tokenLifetime);
     return signedIn(app, "Signed in.", user->id, token);
 }
 
@@ -160,6 +205,7 @@ Reply verifyOtp(App &app, Request &r)
 {
     std::string email = normalizeEmail(requireKey(r, "email"));
     std::string code = trim(requireKey(r, "otp"));
+    app.db.run("DELETE FROM otps WHERE expires_at < ?1", {unixNow()});
     auto st = app.db.prepare("SELECT id, purpose, code_hash FROM otps WHERE email = ?1 "
                              "AND used = 0 AND expires_at >= ?2 ORDER BY id DESC LIMIT 1");
     st.bind(1, email).bind(2, unixNow());
@@ -174,13 +220,13 @@ Reply verifyOtp(App &app, Request &r)
                    {otpId, static_cast<int64_t>(kOtpMaxAttempts)});
         return refused("The code is wrong or has expired.");
     }
-    app.db.run("UPDATE otps SET used = 1 WHERE id = ?1", {otpId});
+    app.db.run("DELETE FROM otps WHERE id = ?1", {otpId});
     auto user = findUser(app, email);
     if (!user)
         return refused("No account uses this e-mail.");
     if (purpose == "signup") {
         markVerified(app, user->id);
-        std::string token = issueToken(app, Caller::User, user->id, 0, "", 0);
+        std::string token = issueToken(app, Caller::User, user->id, 0, "", app.opts.tokenLifetime);
         return signedIn(app, "Your e-mail is confirmed.", user->id, token);
     }
     // Reset code: the token only opens the password reset of this e-mail, once.
@@ -195,6 +241,8 @@ Reply resendOtp(App &app, Request &r)
     if (!user)
         return refused("No account uses this e-mail.");
     if (!user->verified) {
+        if (auto flood = codeFlood(app, email))
+            return *flood;
         issueOtp(app, email, "signup");
         return ok("A new code was sent to your e-mail.");
     }
@@ -202,6 +250,8 @@ Reply resendOtp(App &app, Request &r)
     auto st = app.db.prepare("SELECT purpose, used, attempts FROM otps WHERE email = ?1 ORDER BY id DESC LIMIT 1");
     st.bind(1, email);
     if (st.step() && st.text(0) == "reset" && (st.i64(1) == 0 || st.i64(2) >= kOtpMaxAttempts)) {
+        if (auto flood = codeFlood(app, email))
+            return *flood;
         issueOtp(app, email, "reset");
         return ok("A new code was sent to your e-mail.");
     }
@@ -213,6 +263,8 @@ Reply forgotPassword(App &app, Request &r)
     std::string email = normalizeEmail(requireKey(r, "email"));
     if (!findUser(app, email))
         return refused("No account uses this e-mail.");
+    if (auto flood = codeFlood(app, email))
+        return *flood;
     issueOtp(app, email, "reset");
     return ok("A code was sent to your e-mail.");
 }
@@ -230,11 +282,13 @@ Reply resetPassword(App &app, Request &r)
         return refused(*p);
     DbTransaction tx(app.db);
     app.db.run("UPDATE users SET password_hash = ?1 WHERE id = ?2", {hashPassword(password), c.userId});
-    app.db.run("DELETE FROM tokens WHERE kind = 'reset' AND user_id = ?1", {c.userId});
+    // Every session of the account ends with the old password.
+    app.db.run("DELETE FROM tokens WHERE user_id = ?1", {c.userId});
     // The confirmed code proved the e-mail: an unconfirmed sign-up counts as confirmed now.
     if (!app.db.scalarInt("SELECT verified FROM users WHERE id = ?1", {c.userId}).value_or(1))
         markVerified(app, c.userId);
     tx.commit();
+    app.shared.signIns.succeeded(signInKey("email", email));
     return ok("Your password was changed. Please sign in.");
 }
 
@@ -250,12 +304,18 @@ Reply contactAuth(App &app, Request &r)
     std::string username = trim(requireKey(r, "username"));
     if (phone.empty() || username.empty())
         return refused("Please enter your phone number and user name.");
+    const std::string key = signInKey("phone", phone);
+    if (auto wait = signInWait(app, key))
+        return *wait;
     auto id = app.db.scalarInt(
         "SELECT id FROM contacts WHERE phone = ?1 AND username = ?2 ORDER BY id LIMIT 1",
         {phone, username});
-    if (!id)
+    if (!id) {
+        signInFailed(app, key);
         return refused("No account matches this phone number and user name.");
-    std::string token = issueToken(app, Caller::Contact, 0, *id, "", 0);
+    }
+    app.shared.signIns.succeeded(key);
+    std::string token = issueToken(app, Caller::Contact, 0, *id, "", app.opts.tokenLifetime);
     Json body = envelope(true, "Welcome.", contactJson(app, *id));
     body.set("token", token);
     return jsonReply(200, body);

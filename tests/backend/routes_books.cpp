@@ -108,8 +108,8 @@ Json bookJson(App &app, int64_t bookId)
 {
     auto st = app.db.prepare(
         "SELECT b.id, b.user_id, b.name, b.currency_id, b.created_at, "
-        "(SELECT total(amount) FROM transactions WHERE book_id = b.id AND type = 'credit'), "
-        "(SELECT total(amount) FROM transactions WHERE book_id = b.id AND type = 'debit') "
+        "(SELECT total(total_in) FROM contacts WHERE book_id = b.id), "
+        "(SELECT total(total_out) FROM contacts WHERE book_id = b.id) "
         "FROM books b WHERE b.id = ?1");
     st.bind(1, bookId);
     if (!st.step())

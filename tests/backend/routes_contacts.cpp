@@ -12,10 +12,7 @@ const char *const kContactTypes[] = {"individual", "customer", "vendor", "bank",
 
 const char *kContactSelect =
     "SELECT c.id, c.book_id, c.name, c.phone, c.note, c.username, c.type, c.created_at, "
-    "COALESCE(t.tin, 0), COALESCE(t.tout, 0) FROM contacts c LEFT JOIN ("
-    "SELECT contact_id, total(CASE WHEN type = 'credit' THEN amount END) AS tin, "
-    "total(CASE WHEN type = 'debit' THEN amount END) AS tout FROM transactions GROUP BY contact_id"
-    ") t ON t.contact_id = c.id ";
+    "c.total_in, c.total_out FROM contacts c ";
 
 struct ContactRow {
     Json json;

@@ -3,6 +3,8 @@
 
 #include <sodium.h>
 
+#include <algorithm>
+
 namespace standin {
 
 namespace {
@@ -13,7 +15,8 @@ Json transactionNumber(const std::string &stored)
 {
     if (stored.empty())
         return Json();
-    if (auto n = parseId(stored))
+    // Plain whole numbers go as numbers; anything else ("007", "A-12") as it was sent.
+    if (auto n = parseId(stored); n && std::to_string(*n) == stored)
         return Json(*n);
     return Json(stored);
 }
@@ -109,10 +112,24 @@ Reply filterTransactions(App &app, Request &r)
 }
 
 // The transaction as the lists show it, with its running balance.
-Json oneTransaction(App &app, int64_t contactId, int64_t id)
+Json oneTransaction(App &app, int64_t id)
 {
-    Json list = transactionList(app, "contact_id = ?1", {contactId}, "t.id = ?2", {id});
+    Json list = transactionList(app, "id = ?1", {id}, "", {});
     return list.size() ? list.at(0) : Json();
+}
+
+struct RowPlace {
+    std::string sortKey;
+    int64_t contactId = 0;
+};
+
+RowPlace placeOf(App &app, int64_t id)
+{
+    auto st = app.db.prepare("SELECT sort_key, contact_id FROM transactions WHERE id = ?1");
+    st.bind(1, id);
+    if (!st.step())
+        return {};
+    return {st.text(0), st.i64(1)};
 }
 
 Reply addTransaction(App &app, Request &r)
@@ -130,14 +147,15 @@ Reply addTransaction(App &app, Request &r)
                {uid, bid, cid, f.number, f.type, f.amount, f.date, dateSortKey(f.date), f.description,
                 receipt, now});
     int64_t id = app.db.lastInsertId();
+    rebalanceContact(app, cid, dateSortKey(f.date), id);
     tx.commit();
-    return ok("The transaction was saved.", oneTransaction(app, cid, id));
+    return ok("The transaction was saved.", oneTransaction(app, id));
 }
 
 Reply updateTransaction(App &app, Request &r)
 {
     int64_t id = app.requireOwnedPathId(r, "transactions", "Transaction");
-    int64_t cid = app.db.scalarInt("SELECT contact_id FROM transactions WHERE id = ?1", {id}).value_or(0);
+    RowPlace before = placeOf(app, id);
     TransactionFields f = readFields(r);
     DbTransaction tx(app.db);
     // An empty receipt keeps the stored image.
@@ -146,28 +164,70 @@ Reply updateTransaction(App &app, Request &r)
     app.db.run("UPDATE transactions SET transaction_no = ?1, type = ?2, amount = ?3, transaction_date = ?4, "
                "sort_key = ?5, description = ?6, updated_at = ?7 WHERE id = ?8",
                {f.number, f.type, f.amount, f.date, dateSortKey(f.date), f.description, nowUtcStamp(), id});
+    // From the earlier of its old and new places on.
+    rebalanceContact(app, before.contactId, std::min(before.sortKey, dateSortKey(f.date)), id);
     tx.commit();
-    return ok("The transaction was updated.", oneTransaction(app, cid, id));
+    return ok("The transaction was updated.", oneTransaction(app, id));
 }
 
 Reply deleteTransaction(App &app, Request &r)
 {
     int64_t id = app.requireOwnedPathId(r, "transactions", "Transaction");
+    RowPlace place = placeOf(app, id);
+    DbTransaction tx(app.db);
     app.db.run("DELETE FROM transactions WHERE id = ?1", {id});
+    rebalanceContact(app, place.contactId, place.sortKey, id);
+    tx.commit();
     return ok("The transaction was deleted.");
 }
 
 }  // namespace
 
+void rebalanceContact(App &app, int64_t contactId, const std::string &sortKey, int64_t id)
+{
+    double in = 0, out = 0, balance = 0;
+    auto before = app.db.prepare("SELECT run_in, run_out, run_balance FROM transactions WHERE contact_id = ?1 "
+                                 "AND (sort_key, id) < (?2, ?3) ORDER BY sort_key DESC, id DESC LIMIT 1");
+    before.bind(1, contactId).bind(2, sortKey).bind(3, id);
+    if (before.step()) {
+        in = before.f64(0);
+        out = before.f64(1);
+        balance = before.f64(2);
+    }
+    auto later = app.db.prepare("SELECT id, type, amount FROM transactions WHERE contact_id = ?1 "
+                                "AND (sort_key, id) >= (?2, ?3) ORDER BY sort_key, id");
+    later.bind(1, contactId).bind(2, sortKey).bind(3, id);
+    struct Row {
+        int64_t id;
+        bool credit;
+        double amount;
+    };
+    std::vector<Row> rows;
+    while (later.step())
+        rows.push_back({later.i64(0), later.text(1) == "credit", later.f64(2)});
+    auto set = app.db.prepare("UPDATE transactions SET run_in = ?1, run_out = ?2, run_balance = ?3 WHERE id = ?4");
+    for (const Row &row : rows) {
+        if (row.credit) {
+            in += row.amount;
+            balance += row.amount;
+        } else {
+            out += row.amount;
+            balance -= row.amount;
+        }
+        set.reset();
+        set.bind(1, in).bind(2, out).bind(3, balance).bind(4, row.id);
+        set.run();
+    }
+    app.db.run("UPDATE contacts SET total_in = ?1, total_out = ?2 WHERE id = ?3", {in, out, contactId});
+}
+
 Json transactionList(App &app, const std::string &scope, std::vector<DbValue> scopeValues,
                      const std::string &filter, const std::vector<DbValue> &filterValues)
 {
     std::string sql =
-        "WITH t AS (SELECT tr.*, SUM(CASE WHEN tr.type = 'credit' THEN tr.amount ELSE -tr.amount END) "
-        "OVER (PARTITION BY tr.contact_id ORDER BY tr.sort_key, tr.id ROWS BETWEEN UNBOUNDED PRECEDING "
-        "AND CURRENT ROW) AS running FROM transactions tr WHERE "
+        "WITH t AS (SELECT * FROM transactions WHERE "
         + scope
-        + ") SELECT t.id, t.book_id, t.contact_id, t.transaction_no, t.running, t.type, t.amount, "
+        + ") SELECT t.id, t.book_id, t.contact_id, t.transaction_no, t.run_balance, t.type, t.amount, "
           "t.transaction_date, t.created_at, t.updated_at, t.description, t.receipt, c.name "
           "FROM t JOIN contacts c ON c.id = t.contact_id "
         + (filter.empty() ? std::string() : "WHERE " + filter) + " ORDER BY t.sort_key DESC, t.id DESC";

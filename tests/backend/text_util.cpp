@@ -69,6 +69,14 @@ std::optional<std::string> percentDecode(const std::string &s, bool plusIsSpace)
     return out;
 }
 
+size_t codePoints(const std::string &s)
+{
+    size_t n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 bool isValidUtf8(const std::string &s)
 {
     size_t i = 0;

@@ -14,6 +14,8 @@ namespace standin {
 std::optional<std::string> percentDecode(const std::string &s, bool plusIsSpace);
 
 bool isValidUtf8(const std::string &s);
+// Code points of a valid UTF-8 text.
+size_t codePoints(const std::string &s);
 
 // Form fields of an application/x-www-form-urlencoded text (also a query string).
 // The first occurrence of a key wins.

@@ -270,6 +270,136 @@ private slots:
         QCOMPARE(b.http().get(root + "0123456789abcdef0123456789abcdef.png").status, 404);
     }
 
+    // Limits count characters, not bytes, and the refusal names the field.
+    void textLimitsCountCharacters_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("accepted");
+
+        const QString persian = QString::fromUtf8("م");
+        const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // four bytes, one character
+        const QString contacts = "/user/{uid}/{bid}/contacts";
+        QTest::newRow("persian name at the limit") << contacts << "name" << persian.repeated(200) << true;
+        QTest::newRow("persian name over it") << contacts << "name" << persian.repeated(201) << false;
+        QTest::newRow("latin name over it") << contacts << "name" << QString("a").repeated(201) << false;
+        QTest::newRow("name of four-byte characters") << contacts << "name" << emoji.repeated(200) << true;
+        QTest::newRow("persian note at the limit") << contacts << "note" << persian.repeated(2000) << true;
+        QTest::newRow("persian note over it") << contacts << "note" << persian.repeated(2001) << false;
+        QTest::newRow("persian book name at the limit") << "/user/{uid}/books" << "name" << persian.repeated(200) << true;
+        QTest::newRow("persian transaction description over it") << "/user/transactions/{uid}" << "description"
+                                                                  << persian.repeated(2001) << false;
+    }
+
+    void textLimitsCountCharacters()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, field);
+        QFETCH(QString, text);
+        QFETCH(bool, accepted);
+
+        StandinForm form{{"name", "n"}, {"type", "customer"}, {"phone", ""}, {"note", ""}, {"username", ""},
+                         {"currency_id", "1"}, {"contact_id", QString::number(contact)}, {"transaction_no", ""},
+                         {"amount", "1.0"}, {"transaction_date", "2025-01-01 10:00"}, {"description", ""},
+                         {"receipt", ""}};
+        if (path.contains("transactions"))
+            form[1].second = "credit";
+        for (auto &kv : form)
+            if (kv.first == field)
+                kv.second = text;
+        auto r = b.post(fill(path), form);
+        if (accepted) {
+            QCOMPARE(r.status, 200);
+            QVERIFY2(r.success(), r.body.constData());
+            QCOMPARE(r.data().toObject().value(field).toString(), text);
+        } else {
+            QCOMPARE(r.status, 422);
+            QVERIFY2(r.message().contains("The field " + field + " is too long"), qPrintable(r.message()));
+        }
+    }
+
+    void signUpNameCountsCharacters()
+    {
+        const QString persian = QString::fromUtf8("ر");
+        auto form = [&](const QString &email, const QString &name) {
+            return StandinForm{{"name", name}, {"email", email}, {"password", "secret1"}, {"device_id", ""},
+                               {"player_id", ""}};
+        };
+        auto fits = b.http().post(b.url("/auth/sign-up"), form("long-name@example.test", persian.repeated(200)));
+        QVERIFY2(fits.success(), fits.body.constData());
+        QCOMPARE(fits.data().toObject().value("name").toString(), persian.repeated(200));
+        auto over = b.http().post(b.url("/auth/sign-up"), form("longer-name@example.test", persian.repeated(201)));
+        QVERIFY(!over.success());
+        QVERIFY2(over.message().contains("name"), qPrintable(over.message()));
+    }
+
+    // A multipart body is refused for what it is, on every kind of route, and nothing is stored.
+    void multipartIsRefused_data()
+    {
+        QTest::addColumn<QString>("method");
+        QTest::addColumn<QString>("path");
+        QTest::newRow("contact") << "POST" << "/user/{uid}/{bid}/contacts";
+        QTest::newRow("transaction") << "POST" << "/user/transactions/{uid}";
+        QTest::newRow("sign-in") << "POST" << "/login";
+        QTest::newRow("book change") << "PUT" << "/user/books/{bid}";
+        QTest::newRow("unknown path") << "POST" << "/no/such/thing";
+    }
+
+    void multipartIsRefused()
+    {
+        QFETCH(QString, method);
+        QFETCH(QString, path);
+
+        const QByteArray body = "--XyZ\r\nContent-Disposition: form-data; name=\"name\"\r\n\r\nmulti\r\n"
+                                "--XyZ\r\nContent-Disposition: form-data; name=\"type\"\r\n\r\ncustomer\r\n"
+                                "--XyZ\r\nContent-Disposition: form-data; name=\"file\"; filename=\"a.png\"\r\n"
+                                "Content-Type: image/png\r\n\r\n\x89PNG\r\n--XyZ--\r\n";
+        const int before = dataList(b.get("/user/" + b.uid() + "/" + b.bid() + "/contacts")).size();
+        auto r = b.http().send(method.toLatin1(), b.url(fill(path)), body, b.account.token,
+                               "multipart/form-data; boundary=XyZ");
+        QCOMPARE(r.status, 415);
+        QVERIFY(r.json.isObject());
+        QCOMPARE(r.object().value("success"), QJsonValue(false));
+        QVERIFY(r.message().contains("x-www-form-urlencoded"));
+        QCOMPARE(dataList(b.get("/user/" + b.uid() + "/" + b.bid() + "/contacts")).size(), before);
+        QCOMPARE(b.http().get(b.url("/currencies")).status, 200);
+    }
+
+    // Transaction numbers come back as they were sent; plain whole numbers as numbers.
+    void transactionNumberAsSent_data()
+    {
+        QTest::addColumn<QString>("sent");
+        QTest::addColumn<QJsonValue>("answered");
+        QTest::newRow("leading zeros") << "007" << QJsonValue("007");
+        QTest::newRow("a single zero") << "0" << QJsonValue(0);
+        QTest::newRow("plain number") << "12" << QJsonValue(12);
+        QTest::newRow("letters and digits") << "A-12" << QJsonValue("A-12");
+        QTest::newRow("beyond a 64-bit number") << "99999999999999999999" << QJsonValue("99999999999999999999");
+        QTest::newRow("none") << "" << QJsonValue(QJsonValue::Null);
+    }
+
+    void transactionNumberAsSent()
+    {
+        QFETCH(QString, sent);
+        QFETCH(QJsonValue, answered);
+
+        StandinForm form = txForm("");
+        form[1].second = sent;
+        auto add = b.post("/user/transactions/" + b.uid(), form);
+        QVERIFY2(add.success(), add.body.constData());
+        QCOMPARE(add.data().toObject().value("transaction_no"), answered);
+        const qint64 id = add.data().toObject().value("id").toInteger();
+        bool listed = false;
+        for (const auto &v : dataList(b.get("/user/contact/transactions/" + QString::number(contact)))) {
+            if (v.toObject().value("id").toInteger() == id) {
+                QCOMPARE(v.toObject().value("transaction_no"), answered);
+                listed = true;
+            }
+        }
+        QVERIFY(listed);
+    }
+
     void answersAreJson_data()
     {
         QTest::addColumn<QString>("method");

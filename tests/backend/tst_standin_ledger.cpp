@@ -1,9 +1,12 @@
 // Totals, running balances, filters and search of the stand-in's ledger.
 #include "backend_test_util.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 
 class LedgerTest : public QObject {
     Q_OBJECT
@@ -154,6 +157,86 @@ private slots:
         QCOMPARE(bk.value("total_out").toDouble(), 0.0);
         QCOMPARE(bk.value("balance").toDouble(), 1500.0);
         QVERIFY(b.get("/user/" + b.uid() + "/book-detail/999999").data().isNull());
+    }
+
+    // Writers at once, beside a reader, on shared contacts and at dates between earlier
+    // rows: every write is kept and the running balances and totals add up afterwards.
+    void concurrentWrites()
+    {
+        const qint64 book = newBook("at once");
+        const QList<qint64> contacts{b.addContact("w1", "0700000101", book), b.addContact("w2", "0700000102", book)};
+        QVERIFY(contacts[0] && contacts[1]);
+        const int writers = 6, each = 20;
+        auto contactOf = [&](int w, int i) { return contacts[(w + i) % 2]; };
+        auto isCredit = [](int i) { return i % 3 != 0; };
+        const QString addUrl = b.url("/user/transactions/" + b.uid());
+        const QString listUrl = b.url(contactsPath(book));
+        const QString token = b.account.token;
+
+        std::atomic<int> failures{0};
+        std::atomic<bool> writing{true};
+        QList<QThread *> threads;
+        for (int w = 0; w < writers; ++w) {
+            threads << QThread::create([&, w] {
+                StandinClient client;
+                for (int i = 0; i < each; ++i) {
+                    const QString date = QString("2025-04-%1 10:00").arg(1 + (w * 7 + i * 3) % 28, 2, 10, QChar('0'));
+                    auto r = client.post(addUrl,
+                                         {{"contact_id", QString::number(contactOf(w, i))}, {"transaction_no", ""},
+                                          {"type", isCredit(i) ? "credit" : "debit"},
+                                          {"amount", QString::number(w + 1) + ".5"}, {"transaction_date", date},
+                                          {"description", ""}, {"receipt", ""}},
+                                         token);
+                    if (r.status != 200 || !r.success())
+                        ++failures;
+                }
+            });
+        }
+        threads << QThread::create([&] {
+            StandinClient client;
+            while (writing)
+                if (client.get(listUrl, token).status != 200)
+                    ++failures;
+        });
+        for (auto *t : threads)
+            t->start();
+        for (int w = 0; w < writers; ++w)
+            QVERIFY(threads[w]->wait(QDeadlineTimer(30000)));
+        writing = false;
+        QVERIFY(threads.last()->wait(QDeadlineTimer(10000)));
+        qDeleteAll(threads);
+        QCOMPARE(failures.load(), 0);
+
+        double bookIn = 0, bookOut = 0;
+        for (qint64 cid : contacts) {
+            int rows = 0;
+            double in = 0, out = 0;
+            for (int w = 0; w < writers; ++w) {
+                for (int i = 0; i < each; ++i) {
+                    if (contactOf(w, i) != cid)
+                        continue;
+                    ++rows;
+                    (isCredit(i) ? in : out) += w + 1.5;
+                }
+            }
+            const QJsonArray list = dataList(b.get("/user/contact/transactions/" + QString::number(cid)));
+            QCOMPARE(list.size(), rows);
+            double running = 0;
+            for (qsizetype k = list.size() - 1; k >= 0; --k) {  // oldest first
+                const QJsonObject t = list.at(k).toObject();
+                running += (t.value("type").toString() == "credit" ? 1 : -1) * t.value("amount").toDouble();
+                QCOMPARE(t.value("balance_after").toDouble(), running);
+            }
+            const QJsonObject c = b.get("/user/contact/" + QString::number(cid)).data().toObject();
+            QCOMPARE(c.value("total_in").toDouble(), in);
+            QCOMPARE(c.value("total_out").toDouble(), out);
+            QCOMPARE(c.value("balance").toDouble(), in - out);
+            bookIn += in;
+            bookOut += out;
+        }
+        const QJsonObject bk = b.get("/user/" + b.uid() + "/book-detail/" + QString::number(book)).data().toObject();
+        QCOMPARE(bk.value("total_in").toDouble(), bookIn);
+        QCOMPARE(bk.value("total_out").toDouble(), bookOut);
     }
 
     void transactionFilter_data()

@@ -6,6 +6,12 @@
 #include <QRegularExpression>
 #include <QSslCertificate>
 #include <QStringDecoder>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include <algorithm>
+
+#include <sqlite3.h>
 
 #include <csignal>
 
@@ -50,6 +56,56 @@ private slots:
         QVERIFY(p.login("stop@example.test", "secret1").ok());
     }
 
+    // A database of the earlier layout (no stored running sums, tokens without an end)
+    // is brought up to date: balances, totals and sessions are as they were.
+    void earlierDatabase()
+    {
+        StandinProcess p;
+        QVERIFY(p.start());
+        auto a = p.createAccount("layout@example.test");
+        QVERIFY(a.ok());
+        const QString uid = QString::number(a.userId);
+        auto c = p.client().post(p.baseUrl() + "/user/" + uid + "/" + QString::number(a.bookId) + "/contacts",
+                                 {{"name", "c"}, {"phone", ""}, {"note", ""}, {"type", "vendor"}, {"username", ""}},
+                                 a.token);
+        const QString cid = QString::number(c.data().toObject().value("id").toInteger());
+        const QList<QPair<QString, QString>> rows{{"credit", "2025-03-05 10:00"}, {"debit", "2025-03-01 10:00"},
+                                                  {"credit", "2025-03-03 10:00"}};
+        for (const auto &[type, date] : rows)
+            QVERIFY(p.client()
+                        .post(p.baseUrl() + "/user/transactions/" + uid,
+                              {{"contact_id", cid}, {"transaction_no", ""}, {"type", type}, {"amount", "10.5"},
+                               {"transaction_date", date}, {"description", ""}, {"receipt", ""}},
+                              a.token)
+                        .success());
+        p.stop();
+
+        sqlite3 *db = nullptr;
+        QCOMPARE(sqlite3_open(p.dbPath().toUtf8().constData(), &db), SQLITE_OK);
+        const char *earlier = "ALTER TABLE transactions DROP COLUMN run_in; ALTER TABLE transactions DROP COLUMN run_out;"
+                              "ALTER TABLE transactions DROP COLUMN run_balance; ALTER TABLE contacts DROP COLUMN total_in;"
+                              "ALTER TABLE contacts DROP COLUMN total_out; DROP TABLE otp_requests;"
+                              "DROP INDEX tokens_user; DROP INDEX tokens_expiry; UPDATE tokens SET expires_at = NULL;"
+                              "PRAGMA user_version = 1;";
+        char *err = nullptr;
+        const int rc = sqlite3_exec(db, earlier, nullptr, nullptr, &err);
+        const QString message = err ? QString::fromUtf8(err) : QString();
+        sqlite3_free(err);
+        sqlite3_close(db);
+        QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+
+        QVERIFY(p.start());
+        QCOMPARE(p.client().get(p.baseUrl() + "/user/" + uid + "/books", a.token).status, 200);
+        const QJsonObject contact = p.client().get(p.baseUrl() + "/user/contact/" + cid, a.token).data().toObject();
+        QCOMPARE(contact.value("total_in").toDouble(), 21.0);
+        QCOMPARE(contact.value("total_out").toDouble(), 10.5);
+        QList<double> balances;  // newest first
+        for (const auto &v : p.client().get(p.baseUrl() + "/user/contact/transactions/" + cid, a.token).data().toArray())
+            balances << v.toObject().value("balance_after").toDouble();
+        QCOMPARE(balances, (QList<double>{10.5, 0.0, -10.5}));
+        QVERIFY(p.createAccount("after@example.test").ok());
+    }
+
     void badArguments_data()
     {
         QTest::addColumn<QStringList>("args");
@@ -58,6 +114,9 @@ private slots:
         QTest::newRow("port out of range") << QStringList{"--listen", "127.0.0.1:70000", "--db", "x.sqlite"};
         QTest::newRow("certificate without key") << QStringList{"--db", "x.sqlite", "--tls-cert", "c.pem"};
         QTest::newRow("unknown option") << QStringList{"--db", "x.sqlite", "--verbose"};
+        QTest::newRow("no workers") << QStringList{"--db", "x.sqlite", "--workers", "0"};
+        QTest::newRow("lifetime in words") << QStringList{"--db", "x.sqlite", "--token-lifetime", "month"};
+        QTest::newRow("wait without a value") << QStringList{"--db", "x.sqlite", "--sign-in-wait"};
     }
 
     void badArguments()
@@ -229,6 +288,76 @@ private slots:
         QVERIFY(t.elapsed() >= 380);
         QCOMPARE(r.status, 200);
         QVERIFY(r.json.isArray());
+    }
+
+    // Senders that trickle a request hold a worker only for a bounded time: a normal
+    // request still answers soon, senders past the head or body time are cut off, and
+    // the server still stops at once. Loopback only; every sender ends with the test.
+    void slowSenders_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<int>("senders");
+        QTest::addColumn<bool>("inBody");   // a whole head, then the body a byte at a time
+        QTest::addColumn<int>("answerMs");  // the normal request answers within this
+        QTest::addColumn<bool>("cut");      // the senders are disconnected
+
+        QTest::newRow("64 heads beside the workers") << QStringList{} << 64 << false << 1500 << false;
+        QTest::newRow("more heads than workers")
+            << QStringList{"--workers", "4", "--head-timeout", "1"} << 8 << false << 4500 << true;
+        QTest::newRow("more bodies than workers")
+            << QStringList{"--workers", "4", "--body-timeout", "1"} << 8 << true << 4500 << true;
+    }
+
+    void slowSenders()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(int, senders);
+        QFETCH(bool, inBody);
+        QFETCH(int, answerMs);
+        QFETCH(bool, cut);
+
+        StandinProcess p;
+        QVERIFY(p.start(args));
+        const QByteArray start = inBody ? QByteArray("POST /api/login HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                                                     "Content-Type: application/x-www-form-urlencoded\r\n"
+                                                     "Content-Length: 100000\r\n\r\nemail=")
+                                        : QByteArray("GET /api/currencies HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ");
+        QObject owner;
+        QList<QTcpSocket *> sockets;
+        for (int i = 0; i < senders; ++i) {
+            auto *s = new QTcpSocket(&owner);
+            s->connectToHost(QHostAddress::LocalHost, quint16(p.port()));
+            QVERIFY(s->waitForConnected(2000));
+            s->write(start);
+            sockets << s;
+        }
+        QTimer trickle;
+        QObject::connect(&trickle, &QTimer::timeout, &owner, [&] {
+            for (auto *s : sockets)
+                if (s->state() == QAbstractSocket::ConnectedState)
+                    s->write("a");
+        });
+        trickle.start(100);
+        QTest::qWait(300);  // every sender is taken by a worker or waits for one
+
+        QElapsedTimer t;
+        t.start();
+        auto r = p.client().get(p.baseUrl() + "/currencies");
+        QCOMPARE(r.status, 200);
+        QVERIFY2(t.elapsed() < answerMs, qPrintable(QString::number(t.elapsed()) + " ms"));
+        if (cut) {
+            auto connected = [&] {
+                return std::count_if(sockets.cbegin(), sockets.cend(), [](QTcpSocket *s) {
+                    return s->state() == QAbstractSocket::ConnectedState;
+                });
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(connected(), 0, 5000);
+        }
+        QElapsedTimer stopping;
+        stopping.start();
+        p.stop();
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY2(stopping.elapsed() < 3000, qPrintable(QString::number(stopping.elapsed()) + " ms"));
     }
 
     void otpHook()

@@ -16,7 +16,7 @@
 #include "core/translator.h"
 #include "main/app_main.h"
 #include "main/init_controllers.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

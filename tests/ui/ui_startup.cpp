@@ -1,7 +1,8 @@
 // The whole start-up as the host runs it, against the stand-in backend, one case per
 // process (RAVANIK_STARTUP_CASE): a signed-out start shows the sign-in screen and no
 // update prompt; a signed-in start restores the token from the protected store before
-// the user is fetched; a newer published version brings the update prompt.
+// the user is fetched; a newer published version brings the update prompt; a saved
+// session whose token cannot be read back starts at the sign-in screen with a message.
 #include "../unit/test_support.h"
 #include "standin_process.h"
 #include "item_lookup.h"
@@ -9,7 +10,9 @@
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "controllers/auth_controller.h"
+#include "core/alert.h"
 #include "core/controller_registry.h"
+#include "core/translator.h"
 #include "main/app_entry.h"
 #include "main/app_main.h"
 
@@ -67,6 +70,14 @@ private slots:
             QVERIFY(!constant::getData(QStringLiteral("token")));
             LocalStore::instance().open();
             LocalStore::instance().write(QStringLiteral("isLogin"), true);
+        } else if (m_case == QLatin1String("token_lost")) {
+            // The flag says signed in, but the protected store holds no token.
+            constant::clearData({QStringLiteral("token")});
+            QCoro::waitFor(constant::flushProtected());
+            constant::resetForTests();
+            LocalStore::instance().open();
+            LocalStore::instance().write(QStringLiteral("isLogin"), true);
+            AlertQueue::instance().clear();
         } else if (m_case == QLatin1String("update")) {
             QSettings().setValue(QStringLiteral("update/published_version"), QStringLiteral("999.0.0"));
         }
@@ -85,6 +96,14 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return auth->hasUser(); }, 8000));
             QCOMPARE(auth->user().email, QStringLiteral("start@example.test"));
             QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("mainScreen")); }, 5000));
+        } else if (m_case == QLatin1String("token_lost")) {
+            QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("loginScreen")); }, 5000));
+            QVERIFY(!find(window->contentItem(), QStringLiteral("mainScreen")));
+            QVERIFY(!LocalStore::instance().readBool(QStringLiteral("isLogin")));
+            const auto history = AlertQueue::instance().history();
+            QCOMPARE(history.size(), 1);
+            QVERIFY(!history.first().status);
+            QCOMPARE(history.first().message, trk("session_token_unreadable"));
         } else {
             QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("loginScreen")); }, 5000));
             const int expected = m_case == QLatin1String("update") ? 1 : 0;
@@ -97,7 +116,7 @@ private slots:
 
     void cleanupTestCase()
     {
-        if (m_case == QLatin1String("signed_in")) {
+        if (m_case == QLatin1String("signed_in") || m_case == QLatin1String("token_lost")) {
             constant::clearData({QStringLiteral("token")});
             QCoro::waitFor(constant::flushProtected());
         }

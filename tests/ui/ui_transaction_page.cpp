@@ -4,6 +4,7 @@
 #include "../unit/request_log.h"
 #include "../unit/test_support.h"
 #include "form_host.h"
+#include "standin_session.h"
 #include "item_lookup.h"
 #include "screenshot_support.h"
 
@@ -19,7 +20,6 @@
 #include "helpers/api_helper.h"
 #include "main/app_main.h"
 #include "services/app_calendar.h"
-#include "services/cache_service.h"
 #include "standin_process.h"
 
 #include <QCoroTask>
@@ -148,6 +148,13 @@ class UiTransactionPage : public QObject
     {
         return childItem(sheet(name), "rangeButton")->property("text").toString();
     }
+    // Screenshots in Persian (right to left) and English.
+    static void languageRows()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("Persian") << "fa";
+        QTest::newRow("English") << "en";
+    }
     void showFullLists()
     {
         QCoro::waitFor(transactions()->getAllAsync());
@@ -157,17 +164,8 @@ class UiTransactionPage : public QObject
 private slots:
     void initTestCase()
     {
-        app_main::setIdentity();
-        QVERIFY(m_backend.start({"--test-hooks"}));
-        qputenv("RAVANIK_BACKEND_URL", m_backend.baseUrl().toUtf8());
-        QCoro::waitFor(constant::loadProtected());
-        LocalStore::instance().open(m_folder.path());
-        QVERIFY(CacheService::open(m_folder.path()));
-        m_account = m_backend.createAccount("page@example.test");
+        m_account = signedInOnStandin(m_backend, m_folder.path(), "page@example.test");
         QVERIFY(m_account.ok());
-        constant::saveData("id", QString::number(m_account.userId));
-        constant::saveData("token", m_account.token);
-        constant::saveIntData("book_id", int(m_account.bookId));
         const QString names[] = {u"مریم"_qs, u"Ali"_qs};
         for (int i = 0; i < 2; ++i) {
             const StandinReply made = m_backend.client().post(
@@ -222,12 +220,7 @@ private slots:
 
     // One header per day, newest day first as the backend lists them, and the
     // day's transactions under it.
-    void daysHaveHeaders_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Persian") << "fa";
-        QTest::newRow("English") << "en";
-    }
+    void daysHaveHeaders_data() { languageRows(); }
     void daysHaveHeaders()
     {
         QFETCH(QString, language);
@@ -408,12 +401,7 @@ private slots:
         QVERIFY(closeSheet("filterBottomsheet"));
     }
 
-    void filterSheetScreenshots_data()
-    {
-        QTest::addColumn<QString>("language");
-        QTest::newRow("Persian") << "fa";
-        QTest::newRow("English") << "en";
-    }
+    void filterSheetScreenshots_data() { languageRows(); }
     void filterSheetScreenshots()
     {
         QFETCH(QString, language);

@@ -1,19 +1,24 @@
 // Backend access against a scripted HTTP server on loopback: the cached read with
-// its fallbacks and alerts, charsets, scoped cache keys, form bodies, the shared
-// write answers, and the addresses and certificates that are refused.
+// its fallbacks and the alerts its caller shows, charsets, scoped cache keys, form
+// bodies, the shared write answers, and the addresses and certificates that are refused.
 #include "test_support.h"
 
 #include "scripted_http_server.h"
 
 #include "constants/constant.h"
 #include "core/alert.h"
+#include "core/request_alerts.h"
 #include "helpers/api_helper.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QElapsedTimer>
 #include <QProcess>
+#include <QSettings>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -45,17 +50,23 @@ struct Outcome {
 };
 
 // QCoro::waitFor does not pass exceptions on, so the outcome is caught inside a task.
+// A failure is told as a screen's load tells it (request_alerts::showFailure).
 template<class T>
 QCoro::Task<Outcome> capture(QCoro::Task<T> task)
 {
     Outcome o;
     try {
-        if constexpr (std::is_same_v<T, QString>)
-            o.result = co_await std::move(task);
-        else if constexpr (std::is_same_v<T, bool>)
-            o.result = (co_await std::move(task)) ? QStringLiteral("true") : QStringLiteral("false");
-        else
-            co_await std::move(task);
+        try {
+            if constexpr (std::is_same_v<T, QString>)
+                o.result = co_await std::move(task);
+            else if constexpr (std::is_same_v<T, bool>)
+                o.result = (co_await std::move(task)) ? QStringLiteral("true") : QStringLiteral("false");
+            else
+                co_await std::move(task);
+        } catch (const std::exception &) {
+            request_alerts::showFailure(std::current_exception(), false, lcApi);
+            throw;
+        }
     } catch (const ApiUnavailableException &e) {
         o.error = QStringLiteral("unavailable");
         o.message = e.message();
@@ -82,6 +93,19 @@ QCoro::Task<QString> fetch(const QString &url, const QMap<QString, QString> &hea
                            const QString &key = QStringLiteral("contacts"))
 {
     return ApiHelper::fetchWithCache<QString>(key, dataText, url, headers);
+}
+
+// A write whose answer is shown as a controller shows it.
+QCoro::Task<bool> told(QCoro::Task<WriteAnswer> write, QString title)
+{
+    co_return request_alerts::showAnswer(co_await std::move(write), title);
+}
+
+QCoro::Task<void> postForm(QString url)
+{
+    FormBody body;
+    body.add(QStringLiteral("secret"), QStringLiteral("body"));
+    co_await ApiHelper::writeAnswer(QByteArrayLiteral("POST"), url, body, bearerHeader());
 }
 
 QByteArray envelope(const QString &data)
@@ -433,29 +457,77 @@ private slots:
         QCOMPARE(alerts(), QString());
     }
 
-    // Redirects are followed on the same host only, so the bearer token stays there.
+    // Redirects are followed on the same scheme, host and port only, so the bearer
+    // token (and a 307's body) stays with the service it was meant for.
     void redirects_data()
     {
-        QTest::addColumn<bool>("sameHost");
-        QTest::newRow("same host") << true;
-        QTest::newRow("other host") << false;
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<int>("status");
+        QTest::newRow("same host") << "same" << 302;
+        QTest::newRow("other host") << "127.0.0.2" << 302;
+        QTest::newRow("same host, other port") << "127.0.0.1" << 302;
+        QTest::newRow("307 to another port") << "127.0.0.1" << 307;
     }
 
     void redirects()
     {
-        QFETCH(bool, sameHost);
-        ScriptedHttpServer other(QHostAddress(QStringLiteral("127.0.0.2")));
+        QFETCH(QString, to);
+        QFETCH(int, status);
+        const bool same = to == QLatin1String("same");
+        ScriptedHttpServer other(QHostAddress(same ? QStringLiteral("127.0.0.2") : to));
         QVERIFY(other.isListening());
         other.setAnswer(200, "application/json", envelope(kFresh));
-        const QString target = (sameHost ? m_server : other).url(QStringLiteral("/api/moved"));
-        m_server.setAnswerFor("/api/old", {302, "text/html", "", {{"Location", target.toUtf8()}}});
+        const QString target = (same ? m_server : other).url(QStringLiteral("/api/moved"));
+        m_server.setAnswerFor("/api/old", {status, "text/html", "", {{"Location", target.toUtf8()}}});
         m_server.setAnswerFor("/api/moved", {200, "application/json", envelope(kFresh), {}});
 
         const Outcome o = run(fetch(m_server.url(QStringLiteral("/api/old")), bearerHeader()));
-        QCOMPARE(o.result, sameHost ? kFresh : QString());
-        QCOMPARE(o.error, sameHost ? QString() : QStringLiteral("transport"));
-        QCOMPARE(m_server.requests().size(), sameHost ? 2 : 1);
+        QCOMPARE(o.result, same ? kFresh : QString());
+        QCOMPARE(o.error, same ? QString() : QStringLiteral("transport"));
+        QCOMPARE(m_server.requests().size(), same ? 2 : 1);
         QCOMPARE(other.requests().size(), 0);
+
+        if (status == 307) {
+            const Outcome w = run(postForm(m_server.url(QStringLiteral("/api/old"))));
+            QCOMPARE(w.error, QStringLiteral("transport"));
+            QCOMPARE(other.requests().size(), 0);
+        }
+    }
+
+    // A backend that takes the connection and never answers: after the time-out a read
+    // falls back to its cached copy (or fails), and a write reports that it did not go
+    // through.
+    void silentBackendTimesOut_data()
+    {
+        QTest::addColumn<bool>("cached");
+        QTest::newRow("cached") << true;
+        QTest::newRow("no cache") << false;
+    }
+
+    void silentBackendTimesOut()
+    {
+        QFETCH(bool, cached);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost));
+        QList<QTcpSocket *> held;
+        connect(&silent, &QTcpServer::newConnection, this, [&] {
+            while (QTcpSocket *s = silent.nextPendingConnection())
+                held << s;
+        });
+        QSettings().setValue(QStringLiteral("network/timeout_seconds"), 1);
+        const QString url = QStringLiteral("http://127.0.0.1:%1/api/x").arg(silent.serverPort());
+        if (cached)
+            putCached(kCached);
+
+        QElapsedTimer timer;
+        timer.start();
+        const Outcome read = run(fetch(url));
+        QCOMPARE(read.result, cached ? kCached : QString());
+        QCOMPARE(read.error, cached ? QString() : QStringLiteral("transport"));
+        QVERIFY(timer.elapsed() >= 900 && timer.elapsed() < 10000);
+        QCOMPARE(run(postForm(url)).error, QStringLiteral("transport"));
+        QVERIFY(!held.isEmpty());
+        QSettings().remove(QStringLiteral("network/timeout_seconds"));
     }
 
     // A certificate that does not verify is never accepted.
@@ -509,7 +581,7 @@ private slots:
         constant::saveData(QStringLiteral("token"), QStringLiteral("tok-42"));
         m_server.setAnswer(200, "application/json", "{\"success\":true,\"message\":\"Saved\"}");
         const FormBody body{{"a+b&c=d", "1 + 1 = 2 & more"}, {"name", "علی رضا"}, {"plus", "+"}, {"empty", ""}};
-        QCOMPARE(run(ApiHelper::write(method, m_server.url("/api/t/5"), body, "Transactions", bearerHeader())).result,
+        QCOMPARE(run(told(ApiHelper::writeAnswer(method, m_server.url("/api/t/5"), body, bearerHeader()), "Transactions")).result,
                  QStringLiteral("true"));
 
         const auto &r = m_server.requests().value(0);
@@ -531,7 +603,7 @@ private slots:
     void deleteWithoutBodySendsNoForm()
     {
         m_server.setAnswer(200, "application/json", "{\"success\":true,\"message\":\"Deleted\"}");
-        QCOMPARE(run(ApiHelper::write("DELETE", m_server.url("/api/t/5"), {}, "Transactions")).result,
+        QCOMPARE(run(told(ApiHelper::writeAnswer("DELETE", m_server.url("/api/t/5"), {}), "Transactions")).result,
                  QStringLiteral("true"));
         const auto &r = m_server.requests().value(0);
         QCOMPARE(r.method, QByteArray("DELETE"));
@@ -579,21 +651,42 @@ private slots:
         QFETCH(QString, error);
         QFETCH(QString, alert);
         m_server.setAnswer(status, contentType, body);
-        const Outcome o = run(ApiHelper::write("POST", m_server.url("/api/p"), FormBody{{"name", "x"}}, "Products"));
+        const Outcome o = run(told(ApiHelper::writeAnswer("POST", m_server.url("/api/p"), FormBody{{"name", "x"}}), "Products"));
         QCOMPARE(o.result, result);
         QCOMPARE(o.error, error);
         QCOMPARE(alerts(), alert);
     }
 
-    // Nobody awaits this read: it still runs to its end, shows its alert, and the
-    // program carries on.
+    // Nobody awaits this read: it still runs to its end, its caller's alert is
+    // shown, and the program carries on.
     void unawaitedFailureEndsQuietly()
     {
         m_server.setAnswer(503, "application/json", "{\"success\":false}");
         {
-            auto task = fetch(m_server.url(QStringLiteral("/api/x")));
+            auto task = capture(fetch(m_server.url(QStringLiteral("/api/x"))));
         }
         QTRY_COMPARE(alerts(), QStringLiteral("Server connection|Server request failed (503).|-"));
+    }
+
+    // The read and the write show nothing themselves.
+    void requestsShowNothing()
+    {
+        m_server.setAnswer(500, "application/json", "{\"success\":false}");
+        const Outcome read = QCoro::waitFor([](QString url) -> QCoro::Task<Outcome> {
+            Outcome o;
+            try {
+                co_await fetch(url);
+            } catch (const ApiUnavailableException &) {
+                o.error = QStringLiteral("unavailable");
+            }
+            co_return o;
+        }(m_server.url(QStringLiteral("/api/x"))));
+        QCOMPARE(read.error, QStringLiteral("unavailable"));
+        m_server.setAnswer(200, "application/json", "{\"success\":true,\"message\":\"Saved\"}");
+        const WriteAnswer written = QCoro::waitFor(ApiHelper::writeAnswer("POST", m_server.url("/api/p"), {}));
+        QVERIFY(written.answered && written.success);
+        QCOMPARE(written.message, QStringLiteral("Saved"));
+        QCOMPARE(alerts(), QString());
     }
 
     void baseAddress()

@@ -8,7 +8,7 @@
 #include "constants/local_store.h"
 #include "controllers/auth_controller.h"
 #include "core/navigator.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoroTask>
 #include <QSettings>
@@ -75,6 +75,11 @@ private slots:
         QTest::newRow("sign-in password") << "loginPassword" << "x" << "" << "";
         QTest::newRow("sign-in password, blanks only") << "loginPassword" << "   " << "" << "login_password_required";
         QTest::newRow("sign-up name") << "signupName" << "" << "" << "signup_name_required";
+        // The backend counts characters: 200 Persian letters fit, 201 do not.
+        QTest::newRow("sign-up name, 200 Persian letters") << "signupName" << QString(200, u'ش') << "" << "";
+        QTest::newRow("sign-up name, 201 Persian letters") << "signupName" << QString(201, u'ش') << "" << "text_too_long";
+        QTest::newRow("sign-up name, 200 letters outside the basic plane")
+            << "signupName" << QString::fromUcs4(std::u32string(200, U'𝐀').c_str()) << "" << "";
         QTest::newRow("sign-up e-mail") << "signupEmail" << "no-at-sign" << "" << "signup_email_required";
         QTest::newRow("sign-up password, five") << "signupPassword" << "12345" << "" << "signup_password_required";
         QTest::newRow("sign-up password, six") << "signupPassword" << "123456" << "" << "";
@@ -84,6 +89,7 @@ private slots:
         QTest::newRow("new password, empty") << "newPassword" << "" << "" << "reset_password_new_required";
         QTest::newRow("new password, blanks") << "newPassword" << "       " << "" << "reset_password_new_required";
         QTest::newRow("new password, short") << "newPassword" << "abc" << "" << "reset_password_minimum_length";
+        QTest::newRow("new password, 257") << "newPassword" << QString(257, u'x') << "" << "text_too_long";
         QTest::newRow("confirmation, empty") << "confirm" << "" << "abcdef" << "reset_password_confirm_required";
         QTest::newRow("confirmation, differs") << "confirm" << "abcdeg" << "abcdef" << "reset_password_mismatch";
         QTest::newRow("confirmation, same as sent") << "confirm" << "abcdef " << "abcdef" << "";

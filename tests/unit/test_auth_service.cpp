@@ -1,16 +1,17 @@
 // The account requests against the stand-in backend: for each request what a good
 // answer, a refusal, a failed status, an unreadable or mistyped answer and a lost
-// connection give, what is shown and stored, and that no console line carries a
+// connection give, what the account controller shows for it and what is stored, and that no console line carries a
 // password, a token or an answer body. Also the user record and the device id.
 #include "test_support.h"
 #include "auth_test_support.h"
 
 #include "constants/constant.h"
 #include "constants/local_store.h"
+#include "controllers/auth_controller.h"
 #include "core/translator.h"
 #include "models/user.h"
 #include "services/auth_service.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>
@@ -245,7 +246,9 @@ private slots:
         credentials.email = m_ownerEmail;
         credentials.password = answer.fault == QLatin1String("refused") ? QStringLiteral("wrong-password") : kPassword;
         QVERIFY(applyFault(answer.fault, QStringLiteral("/login"), answer.body));
-        const std::optional<User> user = QCoro::waitFor(AuthService::login(credentials));
+        const AuthAnswer outcome = QCoro::waitFor(AuthService::login(credentials));
+        QCOMPARE(AuthController::tell(AuthController::Request::Login, outcome), answer.ok);
+        const std::optional<User> &user = outcome.user;
         QCOMPARE(user.has_value(), answer.ok);
         if (user && answer.fault.isEmpty()) {
             QVERIFY(user->id > 0);
@@ -266,7 +269,9 @@ private slots:
         account.email = answer.fault == QLatin1String("refused") ? m_ownerEmail : freshEmail("signup");
         account.password = kPassword;
         QVERIFY(applyFault(answer.fault, QStringLiteral("/auth/sign-up"), answer.body));
-        const std::optional<User> user = QCoro::waitFor(AuthService::signUp(account));
+        const AuthAnswer outcome = QCoro::waitFor(AuthService::signUp(account));
+        QCOMPARE(AuthController::tell(AuthController::Request::SignUp, outcome), answer.ok);
+        const std::optional<User> &user = outcome.user;
         QCOMPARE(user.has_value(), answer.ok);
         if (user && answer.fault.isEmpty())
             QCOMPARE(user->email, account.email);
@@ -293,8 +298,9 @@ private slots:
         if (answer.fault == QLatin1String("refused"))
             code[0] = code[0] == u'1' ? u'2' : u'1';
         QVERIFY(applyFault(answer.fault, QStringLiteral("/auth/verify-otp"), answer.body));
-        const std::optional<User> user = QCoro::waitFor(AuthService::verifyOtp(email, code));
-        QCOMPARE(user.has_value(), answer.ok);
+        const AuthAnswer outcome = QCoro::waitFor(AuthService::verifyOtp(email, code));
+        QCOMPARE(AuthController::tell(AuthController::Request::VerifyOtp, outcome), answer.ok);
+        QCOMPARE(outcome.user.has_value(), answer.ok);
         checkAlert(answer);
         // A confirmed code saves its token and book id; nothing else does.
         checkStoredToken(answer.ok ? (answer.fault.isEmpty() ? QStringLiteral("*") : kFixedToken) : QString());
@@ -313,9 +319,9 @@ private slots:
         const QString first = pendingSignUp(email);
         QVERIFY(!first.isEmpty());
         QVERIFY(applyFault(answer.fault, QStringLiteral("/auth/resend-otp"), answer.body));
-        const bool sent = QCoro::waitFor(
+        const AuthAnswer outcome = QCoro::waitFor(
             AuthService::resendOtp(answer.fault == QLatin1String("refused") ? QStringLiteral("nobody@example.test") : email));
-        QCOMPARE(sent, answer.ok);
+        QCOMPARE(AuthController::tell(AuthController::Request::ResendOtp, outcome), answer.ok);
         checkAlert(answer);
         checkStoredToken(QString());
         checkConsole(answer.console);
@@ -330,9 +336,9 @@ private slots:
     {
         QFETCH(Answer, answer);
         QVERIFY(applyFault(answer.fault, QStringLiteral("/auth/forgot-password"), answer.body));
-        const bool sent = QCoro::waitFor(AuthService::forgotPassword(
+        const AuthAnswer outcome = QCoro::waitFor(AuthService::forgotPassword(
             answer.fault == QLatin1String("refused") ? QStringLiteral("nobody@example.test") : m_ownerEmail));
-        QCOMPARE(sent, answer.ok);
+        QCOMPARE(AuthController::tell(AuthController::Request::ForgotPassword, outcome), answer.ok);
         checkAlert(answer);
         checkStoredToken(QString());
         checkConsole(answer.console);
@@ -360,8 +366,8 @@ private slots:
         const QString newPassword = answer.fault == QLatin1String("refused") ? QStringLiteral("abc") : QStringLiteral("N3w-pass!x");
         QVERIFY(applyFault(answer.fault.contains(u' ') ? QString() : answer.fault, QStringLiteral("/auth/reset-password"),
                            answer.body));
-        const bool changed = QCoro::waitFor(AuthService::resetPassword(email, newPassword, token));
-        QCOMPARE(changed, answer.ok);
+        const AuthAnswer outcome = QCoro::waitFor(AuthService::resetPassword(email, newPassword, token));
+        QCOMPARE(AuthController::tell(AuthController::Request::ResetPassword, outcome), answer.ok);
         checkAlert(answer);
         checkConsole(answer.console, token);
         QVERIFY(lineWithAny({newPassword}).isEmpty());
@@ -381,9 +387,11 @@ private slots:
         constant::saveData(QStringLiteral("id"), QString::number(a.userId));
         constant::saveData(QStringLiteral("token"), a.token);
         constant::saveIntData(QStringLiteral("book_id"), int(a.bookId));
+        LocalStore::instance().write(QStringLiteral("user"), QStringLiteral("before"));
         const User fresh = QCoro::waitFor(AuthService::getInfo());
         QCOMPARE(fresh.id, int(a.userId));
         QCOMPARE(fresh.name, QStringLiteral("صاحب فروشگاه"));
+        QCOMPARE(LocalStore::instance().readString(QStringLiteral("user")), fresh.name);
         QVERIFY(setFault(m_backend, QStringLiteral("status500"), QStringLiteral("/api/user/")));
         const User cached = QCoro::waitFor(AuthService::getInfo());
         QCOMPARE(cached, fresh);
@@ -391,22 +399,30 @@ private slots:
         QVERIFY(lineWithAny({a.token}).isEmpty());
     }
 
+    // The request itself shows nothing; the controller that asked tells the user.
     void getInfoWithoutCopyFails()
     {
         constant::saveData(QStringLiteral("id"), QStringLiteral("987654"));
         QVERIFY(setFault(m_backend, QStringLiteral("status500"), QStringLiteral("/api/user/")));
         // QCoro's waitFor cannot carry an exception out; catch it inside.
-        const bool unavailable = QCoro::waitFor([]() -> QCoro::Task<bool> {
-            try {
-                co_await AuthService::getInfo();
-            } catch (const ApiUnavailableException &) {
-                co_return true;
-            }
-            co_return false;
-        }());
-        QVERIFY(unavailable);
+        const auto unavailable = [](QCoro::Task<void> task) {
+            return QCoro::waitFor([](QCoro::Task<void> t) -> QCoro::Task<bool> {
+                try {
+                    co_await std::move(t);
+                } catch (const ApiUnavailableException &) {
+                    co_return true;
+                }
+                co_return false;
+            }(std::move(task)));
+        };
+        QVERIFY(unavailable([]() -> QCoro::Task<void> { co_await AuthService::getInfo(); }()));
+        QVERIFY(alerts().isEmpty());
+
+        AuthController controller;
+        QVERIFY(unavailable(controller.getInfoAsync()));
         QCOMPARE(alerts().size(), 1);
         QCOMPARE(alerts().first().title, QStringLiteral("Server connection"));
+        QVERIFY(!controller.hasUser());
     }
 
     void userFromMap_data()
@@ -433,15 +449,14 @@ private slots:
         const QJsonObject map = QJsonDocument::fromJson(json.toUtf8()).object();
         if (!readable) {
             QVERIFY_THROWS_EXCEPTION(ParseError, User::fromMap(map));
-            // An unreadable record leaves the stored name alone.
-            QCOMPARE(LocalStore::instance().readString(QStringLiteral("user")), QStringLiteral("before"));
-            return;
+        } else {
+            const User u = User::fromMap(map);
+            QCOMPARE(u.id, id);
+            QCOMPARE(u.avatarPath(), avatar);
+            QCOMPARE(u.hasAvatar(), !avatar.isEmpty());
         }
-        const User u = User::fromMap(map);
-        QCOMPARE(u.id, id);
-        QCOMPARE(u.avatarPath(), avatar);
-        QCOMPARE(u.hasAvatar(), !avatar.isEmpty());
-        QCOMPARE(LocalStore::instance().readString(QStringLiteral("user")), u.name);
+        // Reading a record stores nothing: the sign-in code keeps the name.
+        QCOMPARE(LocalStore::instance().readString(QStringLiteral("user")), QStringLiteral("before"));
     }
 
     void userToMapGivesTheSignInFields()

@@ -13,7 +13,7 @@
 #include "core/controller_registry.h"
 #include "core/translator.h"
 #include "helpers/api_helper.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 #include "services/contact_service.h"
 #include "standin_process.h"
 
@@ -669,14 +669,14 @@ private slots:
         const qint64 id = addContact("Nasir", "0700000099");
         QVERIFY(id);
         AlertQueue::instance().clear();
-        QVERIFY(!QCoro::waitFor(ContactService::authContact("0700000099", "wrong")));
+        QVERIFY(!QCoro::waitFor(ContactController::authContactAsync("0700000099", "wrong")));
         QCOMPARE(AlertQueue::instance().history().size(), 1);
         QCOMPARE(AlertQueue::instance().history().last().status, false);
         QVERIFY(!LocalStore::instance().readBool("isContactLogin"));
 
         // Signed out as the owner; the contact's own token opens its reads.
         constant::clearData({"id", "token", "book_id"});
-        const std::optional<Contact> contact = QCoro::waitFor(ContactService::authContact("0700000099", "0700000099"));
+        const std::optional<Contact> contact = QCoro::waitFor(ContactController::authContactAsync("0700000099", "0700000099"));
         QVERIFY(contact);
         QCOMPARE(contact->id, int(id));
         QVERIFY(LocalStore::instance().readBool("isContactLogin"));

@@ -1,8 +1,9 @@
 #include "test_support.h"
 
 #include "core/alert.h"
+#include "core/image_cropper.h"
 #include "core/navigator.h"
-#include "platform/image_cropper.h"
+#include "core/receipt_picker.h"
 #include "platform/file_selector.h"
 #include "platform/image_picker.h"
 #include "services/receipt_image.h"
@@ -325,7 +326,7 @@ private slots:
     void pickNothing()
     {
         m_picker.next.reset();
-        QVERIFY(!QCoro::waitFor(ReceiptImage::pick()).has_value());
+        QVERIFY(!QCoro::waitFor(ReceiptPicker::pick()).has_value());
         QVERIFY(AlertQueue::instance().history().isEmpty());
     }
 
@@ -334,7 +335,7 @@ private slots:
         m_picker.next = file(u"fake.jpg"_qs, "GIF but not really");
         m_cropper.keep = QRectF(0, 0, 1, 1);
         m_cropper.seenPath.clear();
-        QVERIFY(!QCoro::waitFor(ReceiptImage::pick()).has_value());
+        QVERIFY(!QCoro::waitFor(ReceiptPicker::pick()).has_value());
         // The crop view never opened for it, and the user was told why.
         QVERIFY(m_cropper.seenPath.isEmpty());
         const auto shown = AlertQueue::instance().history();
@@ -347,7 +348,7 @@ private slots:
     {
         m_picker.next = imageFile(u"photo.png"_qs, gradient(64, 48), "PNG");
         m_cropper.keep.reset();
-        QVERIFY(!QCoro::waitFor(ReceiptImage::pick()).has_value());
+        QVERIFY(!QCoro::waitFor(ReceiptPicker::pick()).has_value());
         QCOMPARE(m_cropper.seenPath, *m_picker.next);
         QCOMPARE(m_cropper.seenSize, QSize(64, 48));
         QVERIFY(AlertQueue::instance().history().isEmpty());
@@ -357,7 +358,7 @@ private slots:
     {
         m_picker.next = imageFile(u"scan.png"_qs, gradient(3000, 2000), "PNG");
         m_cropper.keep = QRectF(0.5, 0, 0.5, 1);   // 1500 x 2000
-        const std::optional<QString> saved = QCoro::waitFor(ReceiptImage::pick());
+        const std::optional<QString> saved = QCoro::waitFor(ReceiptPicker::pick());
         QVERIFY(saved.has_value());
         QVERIFY(saved->startsWith(ReceiptImage::folder() + u'/'));
         QFile f(*saved);

@@ -5,11 +5,12 @@
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "core/translator.h"
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -105,11 +106,11 @@ private slots:
     {
         constant::resetForTests();
         Translator::instance().setLanguage(QStringLiteral("en"));
-        QCOMPARE(constant::appTitle(), QStringLiteral("Ravanik"));
+        QCOMPARE(constant::appTitle(Translator::instance().code()), QStringLiteral("Ravanik"));
         Translator::instance().setLanguage(QStringLiteral("fa"));
-        QCOMPARE(constant::appTitle(), QStringLiteral("Ravanik"));
+        QCOMPARE(constant::appTitle(Translator::instance().code()), QStringLiteral("Ravanik"));
         constant::resetForTests();
-        QCOMPARE(constant::appTitle(), QStringLiteral("راوا نیک"));
+        QCOMPARE(constant::appTitle(Translator::instance().code()), QStringLiteral("راوا نیک"));
     }
 
     void languageRestoreDefaultsToPersian_data()
@@ -150,6 +151,55 @@ private slots:
         QVERIFY(store.erase());
         store.open(dir.path());
         QVERIFY(!store.contains(QStringLiteral("user")));
+    }
+
+    // The stores are readable by their owner only, also when an earlier run left
+    // their files and folders open to every account of the computer.
+    void storesAreOwnerOnly_data()
+    {
+        QTest::addColumn<bool>("madeEarlier");
+        QTest::newRow("new files") << false;
+        QTest::newRow("files made open earlier") << true;
+    }
+
+    void storesAreOwnerOnly()
+    {
+        QFETCH(bool, madeEarlier);
+        QTemporaryDir root;
+        const QString dir = root.filePath(QStringLiteral("data"));
+        const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+            | QFileDevice::ReadOther;
+        if (madeEarlier) {
+            QVERIFY(QDir().mkpath(dir));
+            for (const char *name : {"local_store.json", "boxes.sqlite"}) {
+                QFile f(QDir(dir).filePath(QLatin1String(name)));
+                QVERIFY(f.open(QIODevice::WriteOnly));
+                f.close();
+                QVERIFY(f.setPermissions(open));
+            }
+            QVERIFY(QFile::setPermissions(dir, open | QFileDevice::ExeOwner | QFileDevice::ExeGroup
+                                                   | QFileDevice::ExeOther));
+        }
+        LocalStore::instance().open(dir);
+        QVERIFY(LocalStore::instance().write(QStringLiteral("user"), QStringLiteral("x")));
+        QVERIFY(CacheService::open(dir));
+        CacheService::save(QStringLiteral("k"), QJsonObject{{"a", 1}});
+
+        const auto owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+        const auto ownerDir = owner | QFileDevice::ExeOwner;
+        const auto mask = ownerDir | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        QCOMPARE(QFile::permissions(dir) & mask, ownerDir);
+        for (const QString &name : QDir(dir).entryList(QDir::Files))
+            QVERIFY2((QFile::permissions(QDir(dir).filePath(name)) & mask) == owner, qPrintable(name));
+        QVERIFY(QDir(dir).entryList(QDir::Files).contains(QStringLiteral("boxes.sqlite-wal")));
+        CacheService::close();
+
+        // The preferences file and its folder too.
+        constant::saveData(QStringLiteral("id"), QStringLiteral("7"));
+        const QFileInfo prefs(QSettings().fileName());
+        QCOMPARE(QFile::permissions(prefs.absolutePath()) & mask, ownerDir);
+        QCOMPARE(QFile::permissions(prefs.absoluteFilePath()) & mask, owner);
     }
 
     void localStoreSurvivesDamagedFiles_data()

@@ -16,6 +16,7 @@ Drawer {
     // The drawer comes from the start side of the reading direction.
     edge: Language.rtl ? Qt.RightEdge : Qt.LeftEdge
     dragMargin: 0
+    Overlay.modal: Shade {}
     padding: 0
     background: Rectangle { color: drawer.theme.scaffold }
 

@@ -7,8 +7,12 @@ import Ravanik
 Dialog {
     id: dialog
     property int routeId: 0
+    // The title centred, as alert dialogs have it; otherwise at the start of the
+    // reading direction.
+    property bool centred: false
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: Shade {}
     width: Math.min(parent ? parent.width - 48 : 320, 340)
     padding: 20
     font.family: "Vazirmatn"
@@ -23,7 +27,7 @@ Dialog {
         text: dialog.title
         textFormat: Text.PlainText
         elide: Label.ElideRight
-        horizontalAlignment: Text.AlignLeft
+        horizontalAlignment: dialog.centred ? Text.AlignHCenter : Text.AlignLeft
         leftPadding: 24
         rightPadding: 24
         topPadding: 20

@@ -31,6 +31,7 @@ Popup {
     width: parent ? parent.width : 410
     height: parent ? parent.height : 770
     modal: true
+    Overlay.modal: Shade {}
     padding: 0
     font.family: "Vazirmatn"
     closePolicy: Popup.CloseOnEscape

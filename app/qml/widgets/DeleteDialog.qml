@@ -34,31 +34,15 @@ AppDialog {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
     }
-    footer: RowLayout {
-        // Popups do not inherit the window's mirroring.
-        LayoutMirroring.enabled: Language.rtl
-        LayoutMirroring.childrenInherit: true
-        spacing: 0
-        Button {
-            objectName: "yesButton"
-            Layout.fillWidth: true
-            flat: true
-            text: qsTr("yes")
-            onClicked: {
-                if (!dialog.fired) {
-                    dialog.fired = true
-                    if (typeof dialog.onYes === "function")
-                        dialog.onYes()
-                }
-                dialog.close()
+    footer: AlertActions {
+        onYes: {
+            if (!dialog.fired) {
+                dialog.fired = true
+                if (typeof dialog.onYes === "function")
+                    dialog.onYes()
             }
+            dialog.close()
         }
-        Button {
-            objectName: "noButton"
-            Layout.fillWidth: true
-            flat: true
-            text: qsTr("no")
-            onClicked: dialog.close()
-        }
+        onNo: dialog.close()
     }
 }

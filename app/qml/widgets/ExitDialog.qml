@@ -10,6 +10,7 @@ AppDialog {
     property bool fired: false
 
     title: qsTr("logout")
+    centred: true
     contentItem: Text {
         topPadding: 10
         bottomPadding: 10
@@ -18,37 +19,22 @@ AppDialog {
         font.family: "Vazirmatn"
         color: ThemeMode.theme.text
         wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
     }
-    footer: RowLayout {
-        // Popups do not inherit the window's mirroring.
-        LayoutMirroring.enabled: Language.rtl
-        LayoutMirroring.childrenInherit: true
-        spacing: 0
-        Button {
-            objectName: "yesButton"
-            Layout.fillWidth: true
-            flat: true
-            text: qsTr("yes")
-            onClicked: {
-                if (dialog.fired)
-                    return
-                dialog.fired = true
-                const action = dialog.onYes
-                // The dialog's route is gone before the action may replace the stack.
-                if (dialog.routeId > 0)
-                    Navigator.closeRoute(dialog.routeId)
-                else
-                    dialog.close()
-                if (typeof action === "function")
-                    Qt.callLater(action)
-            }
+    footer: AlertActions {
+        onYes: {
+            if (dialog.fired)
+                return
+            dialog.fired = true
+            const action = dialog.onYes
+            // The dialog's route is gone before the action may replace the stack.
+            if (dialog.routeId > 0)
+                Navigator.closeRoute(dialog.routeId)
+            else
+                dialog.close()
+            if (typeof action === "function")
+                Qt.callLater(action)
         }
-        Button {
-            objectName: "noButton"
-            Layout.fillWidth: true
-            flat: true
-            text: qsTr("no")
-            onClicked: dialog.close()
-        }
+        onNo: dialog.close()
     }
 }

@@ -24,6 +24,7 @@ Popup {
     property bool alive: true
 
     modal: true
+    Overlay.modal: Shade {}
     padding: 0
     font.family: "Vazirmatn"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -20,6 +20,7 @@ Dialog {
 
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: Shade {}
     width: Math.min(parent ? parent.width - 24 : 360, 360)
     padding: 0
     topPadding: 0

@@ -21,6 +21,7 @@ Dialog {
 
     anchors.centerIn: parent
     modal: true
+    Overlay.modal: Shade {}
     width: Math.min(parent ? parent.width - 24 : 320, 320)
     padding: 0
     topPadding: 0

@@ -2,6 +2,7 @@
 // binds the desktop implementation of one service to the application window.
 #include "main/app_entry.h"
 
+#include "base/log.h"
 #include "platform/file_saver.h"
 #include "platform/file_selector.h"
 #include "platform/printing.h"
@@ -41,6 +42,6 @@ extern "C" int ravanik_register_plugin(const RavanikPluginRegistrar *registrar)
             return 0;
         }
     }
-    qWarning("no native plug-in is registered as %s", registrar->name);
+    qCWarning(lcPlatform, "no native plug-in is registered as %s", registrar->name);
     return -1;
 }

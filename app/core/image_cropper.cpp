@@ -1,4 +1,4 @@
-#include "platform/image_cropper.h"
+#include "core/image_cropper.h"
 
 #include "core/navigator.h"
 

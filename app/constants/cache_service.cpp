@@ -1,6 +1,11 @@
-#include "services/cache_service.h"
+#include "constants/cache_service.h"
+
+#include "base/log.h"
+
+#include "base/private_files.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -131,8 +136,17 @@ bool CacheService::open(const QString &dir)
 {
     close();
     const QString folder = dir.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) : dir;
-    QDir().mkpath(folder);
-    const QByteArray path = QDir(folder).filePath(QStringLiteral("boxes.sqlite")).toUtf8();
+    private_files::makeFolder(folder);
+    const QString file = QDir(folder).filePath(QStringLiteral("boxes.sqlite"));
+    const QByteArray path = file.toUtf8();
+    // SQLite gives its log files the box file's mode: create it private first.
+    {
+        QFile f(file);
+        if (!f.exists() && f.open(QIODevice::WriteOnly))
+            f.close();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            private_files::restrictFile(file + QLatin1String(suffix));
+    }
     const auto setUp = [] {
         sqlite3_exec(db(), kSetUp, nullptr, nullptr, nullptr);
         if (sqlite3_exec(db(), kCreate, nullptr, nullptr, nullptr) != SQLITE_OK)
@@ -141,15 +155,21 @@ bool CacheService::open(const QString &dir)
         return true;
     };
     if (sqlite3_open(path.constData(), &db()) != SQLITE_OK) {
-        qWarning("cache box: cannot open its file");
+        qCWarning(lcCache, "cannot open its file");
         close();
         return false;
     }
     if (!setUp()) {
         // A damaged file: start the box afresh rather than failing every read.
-        qWarning("cache box: its file is damaged; starting empty");
+        qCWarning(lcCache, "its file is damaged; starting empty");
         close();
-        QFile::remove(QString::fromUtf8(path));
+        QFile::remove(file);
+        {
+            QFile f(file);
+            if (f.open(QIODevice::WriteOnly))
+                f.close();
+            private_files::restrictFile(file);
+        }
         if (sqlite3_open(path.constData(), &db()) != SQLITE_OK || !setUp()) {
             close();
             return false;
