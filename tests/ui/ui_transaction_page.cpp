@@ -259,7 +259,9 @@ private slots:
     {
         QTest::addColumn<QString>("sheetName");
         QTest::addColumn<QString>("type");
-        QTest::addColumn<bool>("range");
+        // The range as the picker sets it; "" for none.
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<QString>("end");
         QTest::addColumn<bool>("reload");
         QTest::addColumn<bool>("posted");
         QTest::addColumn<QStringList>("shown");
@@ -270,11 +272,14 @@ private slots:
         for (const char *name : {"filterBottomsheet", "filterContactTransBottomsheet"}) {
             for (bool reload : {false, true}) {
                 const QByteArray tag = QByteArray(name) + (reload ? ", reloaded" : "");
-                QTest::newRow(tag + ": credit in March") << name << "credit" << true << reload << true << marchCredits;
-                QTest::newRow(tag + ": a range without a type") << name << "" << true << reload << true << march;
-                QTest::newRow(tag + ": all with a range") << name << "all" << true << reload << true << march;
-                QTest::newRow(tag + ": all without a range") << name << "all" << false << reload << false << all;
-                QTest::newRow(tag + ": debit at any date") << name << "debit" << false << reload << true << debits;
+                const QString first = "2025-03-01", last = "2025-03-31";
+                QTest::newRow(tag + ": credit in March") << name << "credit" << first << last << reload << true << marchCredits;
+                QTest::newRow(tag + ": a range without a type") << name << "" << first << last << reload << true << march;
+                QTest::newRow(tag + ": all with a range") << name << "all" << first << last << reload << true << march;
+                QTest::newRow(tag + ": all without a range") << name << "all" << "" << "" << reload << false << all;
+                QTest::newRow(tag + ": debit at any date") << name << "debit" << "" << "" << reload << true << debits;
+                QTest::newRow(tag + ": debit in February, none") << name << "debit" << "2025-02-01" << "2025-02-28"
+                                                                  << reload << true << QStringList();
             }
         }
     }
@@ -282,8 +287,10 @@ private slots:
     {
         QFETCH(QString, sheetName);
         QFETCH(QString, type);
-        QFETCH(bool, range);
+        QFETCH(QString, start);
+        QFETCH(QString, end);
         QFETCH(bool, reload);
+        const bool range = !start.isEmpty();
         QFETCH(bool, posted);
         QFETCH(QStringList, shown);
         const bool book = sheetName == QLatin1String("filterBottomsheet");
@@ -298,10 +305,9 @@ private slots:
         if (!type.isEmpty())
             clickItem(m_host->window(), childItem(sheet(sheetName), ("chip_" + type).toLatin1().constData()));
         QCOMPARE(selectedChip(sheetName), type);
-        // What the range picker sets for 1 to 31 March 2025.
         if (range)
-            c->setDateRange(u"march"_qs, u"2025-03-01"_qs, u"2025-03-31"_qs);
-        const QString rangeShown = range ? AppCalendar::format(u"2025-03-01"_qs) : trk("select_date_range");
+            c->setDateRange(u"picked"_qs, start, end);
+        const QString rangeShown = range ? AppCalendar::format(end) : trk("select_date_range");
         QVERIFY2(rangeText(sheetName).contains(rangeShown), qPrintable(rangeText(sheetName)));
 
         RequestLog log;
@@ -312,8 +318,11 @@ private slots:
                                         : QStringLiteral("POST /user/filter-contacts-transactions/%1").arg(m_contacts[0]);
         QCOMPARE(log.lines.contains(filterPath), posted);
         QCOMPARE(descriptionsOf(c->transactions()), shown);
-        if (book)
+        if (book) {
             QTRY_COMPARE(list()->property("count").toInt(), int(shown.size()));
+            QCOMPARE(childItem(page(), "countLine")->property("text").toString(),
+                     trk("transactions_count").arg(QString::number(shown.size())));
+        }
 
         if (reload)
             showFullLists();
