@@ -3,6 +3,7 @@
 // land on a known local day.
 #include "test_support.h"
 
+#include "core/transaction_format.h"
 #include "models/transaction_day_model.h"
 
 #include <QSignalSpy>
@@ -74,6 +75,24 @@ private slots:
         QFETCH(QStringList, dates);
         QFETCH(QString, groups);
         QCOMPARE(describe(TransactionDayModel::groupByDay(withDates(dates))), groups);
+    }
+
+    // A card under a day's header shows the time on the same local clock.
+    void cardTimeOfAStamp_data()
+    {
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("UTC stamp") << "2025-01-05T14:30:12.000000Z" << "7:00 PM";
+        QTest::newRow("UTC stamp at local midnight") << "2025-01-05T19:30:00Z" << "12:00 AM";
+        QTest::newRow("T time without a zone") << "2025-01-05T09:10" << "9:10 AM";
+        QTest::newRow("time after a blank") << "2025-01-05 14:30:12" << "2:30 PM";
+        QTest::newRow("date only") << "2025-01-05" << "";
+    }
+    void cardTimeOfAStamp()
+    {
+        QFETCH(QString, date);
+        QFETCH(QString, shown);
+        QCOMPARE(TransactionFormat::formatTime(date, true, u"en"_qs), shown);
     }
 
     // The model lists the rows group by group, each with its day, so one section
