@@ -12,6 +12,7 @@ APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcAuth)     // ravanik.auth: sign-in, code
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcLedger)   // ravanik.ledger: books, contacts, transactions
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcCalendar) // ravanik.calendar: dates and the pickers
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcPlatform) // ravanik.platform: the native services
+APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcPdf)      // ravanik.pdf: the exported documents
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcStartup)  // ravanik.startup: start-up and the window
 
 // A category as the macros take it, for code that logs under its caller's area.

@@ -373,15 +373,26 @@ void AuthController::resetPassword() { start(resetPasswordAsync(), "password res
 void AuthController::getInfo() { start(getInfoAsync(), "reading the account"); }
 void AuthController::logout() { start(logoutAsync(), "sign-out"); }
 
+void AuthController::dropLogin()
+{
+    ++m_loginGeneration;
+    m_loginBusy.reset();
+}
+
 QCoro::Task<void> AuthController::loginAsync()
 {
     QPointer<AuthController> self(this);
-    Busy busy(this);
+    const quint64 mine = ++m_loginGeneration;
+    m_loginBusy.emplace(this);
     User credentials;
     credentials.email = m_email.trimmed();
     credentials.password = m_password.trimmed();
     const AuthAnswer answer = co_await AuthService::login(credentials);
-    if (!tell(Request::Login, answer) || !self)
+    // Left while it ran (or signed in again): the answer is nobody's now.
+    if (!self || mine != m_loginGeneration)
+        co_return;
+    m_loginBusy.reset();
+    if (!tell(Request::Login, answer))
         co_return;
     enterSession(*answer.user);
     clear();

@@ -123,6 +123,9 @@ public:
 
     // The flows, started from the screens; none returns a value.
     Q_INVOKABLE void login();
+    // The sign-in screen is being left: a sign-in under way ends its busy state now
+    // and its late answer is dropped (no session, no message).
+    Q_INVOKABLE void dropLogin();
     Q_INVOKABLE void signUp();
     Q_INVOKABLE void verifyOtp();
     Q_INVOKABLE void resendOtp();
@@ -175,6 +178,9 @@ signals:
     void isResetFlowChanged();
 
 private:
+    // The busy state of the sign-in under way, and the count that makes its answer late.
+    std::optional<Busy> m_loginBusy;
+    quint64 m_loginGeneration = 0;
     void setUser(const std::optional<User> &user);
     void setResetFlow(bool value);
     // Signs the account in: isLogin, id, then the whole stack becomes the shell.

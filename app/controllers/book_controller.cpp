@@ -3,6 +3,7 @@
 #include "controllers/currency_controller.h"
 #include "core/alert.h"
 #include "core/controller_registry.h"
+#include "core/local_search.h"
 #include "core/request_alerts.h"
 #include "base/money.h"
 #include "services/book_service.h"
@@ -171,17 +172,8 @@ QCoro::Task<std::optional<QList<Transaction>>> BookController::getTransactionsAs
 
 void BookController::search(const QString &text)
 {
-    if (text.isEmpty()) {
-        m_books->setRecords(allBooks());
-    } else {
-        const QString wanted = text.toLower();
-        QList<Book> found;
-        for (const Book &b : allBooks()) {
-            if (b.name.toLower().contains(wanted))
-                found.append(b);
-        }
-        m_books->setRecords(std::move(found));
-    }
+    m_books->setRecords(localSearch(allBooks(), text.toLower(),
+                                    [](const Book &b, const QString &q) { return b.name.toLower().contains(q); }));
     emit updated();
 }
 

@@ -4,6 +4,7 @@
 #include "constants/local_store.h"
 #include "controllers/book_controller.h"
 #include "core/controller_registry.h"
+#include "core/local_search.h"
 #include "core/request_alerts.h"
 #include "base/money.h"
 #include "services/contact_service.h"
@@ -285,13 +286,10 @@ QCoro::Task<void> ContactController::searchAsync()
     if (!ContactService::isSendableSegment(q)) {
         // "." and ".." cannot travel as a path segment: searched in the book's list.
         ++m_contactsGeneration;
-        QList<Contact> found;
-        for (const Contact &c : m_bookContacts) {
-            if (c.name.contains(q, Qt::CaseInsensitive) || c.phone.contains(q)
-                || c.username.contains(q, Qt::CaseInsensitive) || c.note.contains(q, Qt::CaseInsensitive))
-                found.append(c);
-        }
-        setContacts(std::move(found));
+        setContacts(localSearch(m_bookContacts, q, [](const Contact &c, const QString &text) {
+            return c.name.contains(text, Qt::CaseInsensitive) || c.phone.contains(text)
+                || c.username.contains(text, Qt::CaseInsensitive) || c.note.contains(text, Qt::CaseInsensitive);
+        }));
         co_return;
     }
     const Load load(this, m_contactsGeneration, true);

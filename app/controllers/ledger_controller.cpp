@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "core/alert.h"
+#include "core/local_search.h"
 #include "core/request_alerts.h"
 #include "core/translator.h"
 
@@ -72,17 +73,7 @@ void TransactionListController::resetFilter(bool showAll)
 void TransactionListController::showMatching(const QString &text,
                                              bool (*matches)(const Transaction &, const QString &))
 {
-    const QString q = text.trimmed().toLower();
-    if (q.isEmpty()) {
-        m_transactions->setRecords(allTransactions());
-    } else {
-        QList<Transaction> found;
-        for (const Transaction &t : allTransactions()) {
-            if (matches(t, q))
-                found.append(t);
-        }
-        m_transactions->setRecords(std::move(found));
-    }
+    m_transactions->setRecords(localSearch(allTransactions(), text.trimmed().toLower(), matches));
     emit updated();
 }
 

@@ -2,6 +2,12 @@
 
 #include "app_export.h"
 #include "core/controller_base.h"
+#include "export/statement.h"
+#include "models/transaction.h"
+
+#include <QCoroQmlTask>
+#include <QCoroTask>
+#include <QList>
 
 #include <QRegularExpression>
 #include <QString>
@@ -46,6 +52,35 @@ public slots:
     // the reloads that follow the book (shell title, current book, contacts,
     // transactions) and announces the switch to every book-scoped controller.
     void setBook(int bookId, const QString &name, int currencyId);
+
+    // ---- Exports (setting_controller_export.cpp)
+public:
+    /// Whether an export is under way; another one is not started meanwhile.
+    Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+
+    bool exporting() const { return m_exporting; }
+
+    // The statement of a list of transactions as a PDF: the print dialog, then the
+    // share step. `transactions` is a transaction list model as the controllers hold
+    // it (e.g. TransactionController.transactions, ContactController.transactions);
+    // anything else exports nothing. Does nothing while another export runs.
+    Q_INVOKABLE QCoro::QmlTask exportPdf(const QString &title, RecordListModel *transactions);
+    // The same statement as a spreadsheet saved into the downloads folder and opened;
+    // a green bar tells it was saved, a red one that it could not be.
+    Q_INVOKABLE QCoro::QmlTask exportExcel(const QString &title, RecordListModel *transactions);
+    QCoro::Task<void> exportPdf(QString title, QList<Transaction> transactions);
+    QCoro::Task<void> exportExcel(QString title, QList<Transaction> transactions);
+
+signals:
+    void exportingChanged();
+
+private:
+    // The export language, title, today, user line and currency of a statement.
+    exports::StatementInfo statementInfo(const QString &title, const QList<Transaction> &transactions) const;
+    // Holds `exporting` for one export; false when one already runs.
+    bool beginExport();
+    void endExport();
+    bool m_exporting = false;
 
 private:
     std::optional<int> m_bookId;

@@ -22,7 +22,6 @@ public:
     virtual void onClose() {}
 
     bool loading() const { return m_loading; }
-    void setLoading(bool loading);
 
     // Holds the loading flag for its lifetime: the flag stays on while any of the
     // controller's operations runs and ends on every path; harmless when the
@@ -55,6 +54,7 @@ protected:
     }
 
 private:
+    void setLoading(bool loading);
     void enterBusy();
     void leaveBusy();
     bool m_loading = false;

@@ -7,8 +7,12 @@ namespace request_alerts {
 
 bool showAnswer(const WriteAnswer &answer, const QString &title)
 {
-    if (!answer.answered)
+    if (!answer.answered) {
+        // A refused write tells why when the backend said so.
+        if (!answer.message.isEmpty())
+            alert::alert(answer.message, title, std::nullopt, false);
         return false;
+    }
     alert::alert(answer.message, title, std::nullopt, answer.success);
     return answer.success;
 }

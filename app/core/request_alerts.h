@@ -14,7 +14,8 @@ namespace request_alerts {
 inline const QString kServerConnection = QStringLiteral("Server connection");
 
 // A write's answer: its message under `title`, green when it succeeded. A write the
-// backend did not answer with 200 shows nothing. True when it succeeded.
+// backend refused (a status other than 200) shows the refusal's message in red when it
+// has one, else nothing. True when it succeeded.
 APP_EXPORT bool showAnswer(const WriteAnswer &answer, const QString &title);
 
 // A request that failed, logged under `area`. An unavailable backend (a read with no

@@ -362,8 +362,17 @@ QCoro::Task<WriteAnswer> ApiHelper::writeAnswer(QByteArray method, QString url, 
     const ApiAnswer answer = co_await send(std::move(method), std::move(url), std::move(body), std::move(headers));
     WriteAnswer out;
     out.status = answer.status;
-    if (answer.status != 200)
+    if (answer.status != 200) {
+        // A refusal that says why (a text too long, a value out of range): its message
+        // is kept for the user; anything else about it is left unread.
+        try {
+            const QJsonValue message = answer.json().toObject().value(QLatin1String("message"));
+            if (message.isString())
+                out.message = message.toString();
+        } catch (const std::exception &) {
+        }
         co_return out;
+    }
 
     const QJsonValue value = answer.json();
     if (!value.isObject())

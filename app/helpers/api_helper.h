@@ -36,7 +36,8 @@ struct APP_EXPORT ApiAnswer
 };
 
 // What a write's answer said. `answered` is a 200 answer with a readable JSON object;
-// a status other than 200 leaves everything unset (the write did not go through).
+// a status other than 200 did not go through: only `message` may be set then, when
+// the refusal's body is JSON with a text `message`.
 struct APP_EXPORT WriteAnswer
 {
     int status = 0;

@@ -5,10 +5,12 @@
 #include "controllers/book_controller.h"
 #include "controllers/contact_controller.h"
 #include "controllers/currency_controller.h"
+#include "controllers/income_expense_controller.h"
 #include "controllers/main_controller.h"
 #include "controllers/setting_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
+#include "core/request_alerts.h"
 
 QCoro::Task<void> registerControllers(bool isContactLogin)
 {
@@ -21,14 +23,18 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
     registry.lazyPut<BookController>([] { return new BookController; });
     registry.lazyPut<ContactController>([] { return new ContactController; });
     registry.lazyPut<TransactionController>([] { return new TransactionController; });
+    registry.lazyPut<IncomeExpenseController>([] { return new IncomeExpenseController; });
     registry.lazyPut<SettingController>([] { return new SettingController; });
-    // Contact mode: the signed-in contact is restored before the first screen; when
-    // that fails the page shows the blank contact.
-    if (isContactLogin) {
-        try {
-            co_await registry.find<ContactController>()->initAuthContactAsync();
-        } catch (const std::exception &e) {
-            qCWarning(lcStartup, "the signed-in contact could not be restored: %s", e.what());
-        }
+    if (isContactLogin)
+        co_await restoreSignedInContact();
+}
+
+QCoro::Task<void> restoreSignedInContact()
+{
+    try {
+        co_await ControllerRegistry::instance().find<ContactController>()->initAuthContactAsync();
+    } catch (const std::exception &e) {
+        qCWarning(lcStartup, "the signed-in contact could not be restored: %s", e.what());
+        request_alerts::showFailure(std::current_exception(), false, lcStartup);
     }
 }

@@ -46,20 +46,29 @@ FormBody Book::toMap() const
 
 QHash<int, QByteArray> Book::roleNames()
 {
-    return fieldRoles({"id", "currency_id", "name", "total_in", "total_out", "balance", "currency", "status"});
+    return {
+        {IdRole, "id"},
+        {CurrencyIdRole, "currency_id"},
+        {NameRole, "name"},
+        {TotalInRole, "total_in"},
+        {TotalOutRole, "total_out"},
+        {BalanceRole, "balance"},
+        {CurrencyRole, "currency"},
+        {StatusRole, "status"},
+    };
 }
 
 QVariant Book::roleData(int role) const
 {
-    switch (role - BookListModel::FirstFieldRole) {
-    case 0: return idValue();
-    case 1: return currencyIdValue();
-    case 2: return name;
-    case 3: return totalIn;
-    case 4: return totalOut;
-    case 5: return balance;
-    case 6: return currency;
-    case 7: return status();
+    switch (role) {
+    case IdRole: return idValue();
+    case CurrencyIdRole: return currencyIdValue();
+    case NameRole: return name;
+    case TotalInRole: return totalIn;
+    case TotalOutRole: return totalOut;
+    case BalanceRole: return balance;
+    case CurrencyRole: return currency;
+    case StatusRole: return status();
     }
     return {};
 }

@@ -51,6 +51,17 @@ public:
     // The fields of a write: name and currency_id ("" when none).
     FormBody toMap() const;
 
+    // The list roles, with their QML names.
+    enum Role {
+        IdRole = record_roles::FirstField, // "id": the id
+        CurrencyIdRole, // "currency_id": the currency id (null when none)
+        NameRole, // "name": the name
+        TotalInRole, // "total_in": money in
+        TotalOutRole, // "total_out": money out
+        BalanceRole, // "balance": the balance
+        CurrencyRole, // "currency": the currency
+        StatusRole, // "status": the balance status
+    };
     static QHash<int, QByteArray> roleNames();
     QVariant roleData(int role) const;
 

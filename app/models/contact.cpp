@@ -38,24 +38,35 @@ FormBody Contact::toMap() const
 
 QHash<int, QByteArray> Contact::roleNames()
 {
-    return fieldRoles({"id", "name", "phone", "note", "username", "total_in", "total_out", "balance", "type",
-                       "currency", "status"});
+    return {
+        {IdRole, "id"},
+        {NameRole, "name"},
+        {PhoneRole, "phone"},
+        {NoteRole, "note"},
+        {UsernameRole, "username"},
+        {TotalInRole, "total_in"},
+        {TotalOutRole, "total_out"},
+        {BalanceRole, "balance"},
+        {TypeRole, "type"},
+        {CurrencyRole, "currency"},
+        {StatusRole, "status"},
+    };
 }
 
 QVariant Contact::roleData(int role) const
 {
-    switch (role - ContactListModel::FirstFieldRole) {
-    case 0: return id;
-    case 1: return name;
-    case 2: return phone;
-    case 3: return note;
-    case 4: return username;
-    case 5: return totalInValue();
-    case 6: return totalOutValue();
-    case 7: return balance;
-    case 8: return type;
-    case 9: return currency;
-    case 10: return status();
+    switch (role) {
+    case IdRole: return id;
+    case NameRole: return name;
+    case PhoneRole: return phone;
+    case NoteRole: return note;
+    case UsernameRole: return username;
+    case TotalInRole: return totalInValue();
+    case TotalOutRole: return totalOutValue();
+    case BalanceRole: return balance;
+    case TypeRole: return type;
+    case CurrencyRole: return currency;
+    case StatusRole: return status();
     }
     return {};
 }

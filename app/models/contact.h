@@ -60,6 +60,20 @@ public:
     // The fields of a write: name, phone, note, type, username.
     FormBody toMap() const;
 
+    // The list roles, with their QML names.
+    enum Role {
+        IdRole = record_roles::FirstField, // "id": the id
+        NameRole, // "name": the name
+        PhoneRole, // "phone": the phone
+        NoteRole, // "note": the note
+        UsernameRole, // "username": the user name
+        TotalInRole, // "total_in": money in
+        TotalOutRole, // "total_out": money out
+        BalanceRole, // "balance": the balance
+        TypeRole, // "type": the type
+        CurrencyRole, // "currency": the currency
+        StatusRole, // "status": the balance status
+    };
     static QHash<int, QByteArray> roleNames();
     QVariant roleData(int role) const;
 

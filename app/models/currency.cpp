@@ -13,15 +13,19 @@ Currency Currency::fromMap(const QJsonObject &map)
 
 QHash<int, QByteArray> Currency::roleNames()
 {
-    return fieldRoles({"id", "name", "symbol"});
+    return {
+        {IdRole, "id"},
+        {NameRole, "name"},
+        {SymbolRole, "symbol"},
+    };
 }
 
 QVariant Currency::roleData(int role) const
 {
-    switch (role - CurrencyListModel::FirstFieldRole) {
-    case 0: return id;
-    case 1: return name;
-    case 2: return symbol;
+    switch (role) {
+    case IdRole: return id;
+    case NameRole: return name;
+    case SymbolRole: return symbol;
     }
     return {};
 }

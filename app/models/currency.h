@@ -26,6 +26,12 @@ public:
 
     static Currency fromMap(const QJsonObject &map);
 
+    // The list roles, with their QML names.
+    enum Role {
+        IdRole = record_roles::FirstField, // "id": the id
+        NameRole, // "name": the name
+        SymbolRole, // "symbol": the symbol
+    };
     static QHash<int, QByteArray> roleNames();
     QVariant roleData(int role) const;
 

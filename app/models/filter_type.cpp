@@ -12,14 +12,17 @@ QList<FilterType> FilterType::sameLabels(const QStringList &values)
 
 QHash<int, QByteArray> FilterType::roleNames()
 {
-    return fieldRoles({"label", "value"});
+    return {
+        {LabelRole, "label"},
+        {ValueRole, "value"},
+    };
 }
 
 QVariant FilterType::roleData(int role) const
 {
-    switch (role - FilterTypeListModel::FirstFieldRole) {
-    case 0: return label;
-    case 1: return value;
+    switch (role) {
+    case LabelRole: return label;
+    case ValueRole: return value;
     }
     return {};
 }

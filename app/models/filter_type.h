@@ -24,6 +24,11 @@ public:
     // Choices whose label is their value, in the given order.
     static QList<FilterType> sameLabels(const QStringList &values);
 
+    // The list roles, with their QML names.
+    enum Role {
+        LabelRole = record_roles::FirstField, // "label": the label (a translation key)
+        ValueRole, // "value": the value
+    };
     static QHash<int, QByteArray> roleNames();
     QVariant roleData(int role) const;
 

@@ -9,6 +9,14 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+// The roles every record list shares: "record", the whole record as a QML value, and
+// the first of the record's own field roles (each record type names its fields in
+// a `Role` enum starting there).
+namespace record_roles {
+constexpr int Record = Qt::UserRole;
+constexpr int FirstField = Qt::UserRole + 1;
+} // namespace record_roles
+
 // A list of records on screen, with one named role per field and the role "record"
 // for the whole record as a QML value. Replaced whole on every reload.
 class APP_EXPORT RecordListModel : public QAbstractListModel
@@ -29,7 +37,8 @@ signals:
     void countChanged();
 };
 
-// The list model of one record kind. T gives roleNames() and roleData(role).
+// The list model of one record kind. T gives roleNames() (its `Role` enum with the
+// QML name of each) and roleData(role).
 template<class T> class TypedListModel : public RecordListModel
 {
 public:
@@ -72,20 +81,9 @@ public:
         return QVariant::fromValue(m_records.at(row));
     }
 
-    static constexpr int RecordRole = Qt::UserRole;
-    // The first role of a record's fields.
-    static constexpr int FirstFieldRole = Qt::UserRole + 1;
+    static constexpr int RecordRole = record_roles::Record;
+    static constexpr int FirstFieldRole = record_roles::FirstField;
 
 private:
     QList<T> m_records;
 };
-
-// Role names of fields listed in order, from Qt::UserRole + 1.
-inline QHash<int, QByteArray> fieldRoles(std::initializer_list<const char *> names)
-{
-    QHash<int, QByteArray> out;
-    int role = Qt::UserRole + 1;
-    for (const char *n : names)
-        out.insert(role++, QByteArray(n));
-    return out;
-}

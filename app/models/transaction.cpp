@@ -149,25 +149,37 @@ FormBody Transaction::toMap(const QDateTime &now) const
 
 QHash<int, QByteArray> Transaction::roleNames()
 {
-    return fieldRoles({"id", "contact_id", "transaction_no", "balance_after", "type", "amount", "transaction_date",
-                       "description", "currency", "contact", "receipt", "isCredit"});
+    return {
+        {IdRole, "id"},
+        {ContactIdRole, "contact_id"},
+        {TransactionNoRole, "transaction_no"},
+        {BalanceAfterRole, "balance_after"},
+        {TypeRole, "type"},
+        {AmountRole, "amount"},
+        {TransactionDateRole, "transaction_date"},
+        {DescriptionRole, "description"},
+        {CurrencyRole, "currency"},
+        {ContactRole, "contact"},
+        {ReceiptRole, "receipt"},
+        {IsCreditRole, "isCredit"},
+    };
 }
 
 QVariant Transaction::roleData(int role) const
 {
-    switch (role - TransactionListModel::FirstFieldRole) {
-    case 0: return idOrZero();
-    case 1: return contactIdValue();
-    case 2: return transactionNoValue();
-    case 3: return balanceAfter;
-    case 4: return type;
-    case 5: return amount;
-    case 6: return transactionDate;
-    case 7: return description;
-    case 8: return currency;
-    case 9: return contact;
-    case 10: return receipt;
-    case 11: return isCredit();
+    switch (role) {
+    case IdRole: return idOrZero();
+    case ContactIdRole: return contactIdValue();
+    case TransactionNoRole: return transactionNoValue();
+    case BalanceAfterRole: return balanceAfter;
+    case TypeRole: return type;
+    case AmountRole: return amount;
+    case TransactionDateRole: return transactionDate;
+    case DescriptionRole: return description;
+    case CurrencyRole: return currency;
+    case ContactRole: return contact;
+    case ReceiptRole: return receipt;
+    case IsCreditRole: return isCredit();
     }
     return {};
 }

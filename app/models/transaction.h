@@ -80,6 +80,21 @@ public:
     // The day of localStamp(date): its first blank-separated word; empty for a blank date.
     static QString localDay(const QString &date);
 
+    // The list roles, with their QML names.
+    enum Role {
+        IdRole = record_roles::FirstField, // "id": the id
+        ContactIdRole, // "contact_id": the contact id (null when none)
+        TransactionNoRole, // "transaction_no": the number (null when none)
+        BalanceAfterRole, // "balance_after": the balance after it
+        TypeRole, // "type": the type
+        AmountRole, // "amount": the amount
+        TransactionDateRole, // "transaction_date": the date as stored
+        DescriptionRole, // "description": the description
+        CurrencyRole, // "currency": the currency
+        ContactRole, // "contact": the contact's name
+        ReceiptRole, // "receipt": the stored receipt
+        IsCreditRole, // "isCredit": money received
+    };
     static QHash<int, QByteArray> roleNames();
     QVariant roleData(int role) const;
 

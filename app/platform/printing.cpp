@@ -1,9 +1,10 @@
 #include "platform/printing.h"
 
 #include "base/log.h"
-#include "platform/file_saver.h"
 
+#include <QApplication>
 #include <QCoroSignal>
+#include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <memory>
@@ -26,10 +27,17 @@ void Printing::setInstance(Printing *printing)
     slot() = printing;
 }
 
-QCoro::Task<bool> DesktopPrinting::printPdf(const QByteArray &pdf, const QString &jobName)
+QCoro::Task<PrintResult> DesktopPrinting::printDocument(PaintDocument paint, const QString &jobName)
 {
-    auto printer = std::make_unique<QPrinter>();
+    // The dialog is a widget: without a widget application there is none to show.
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        qCWarning(lcPlatform, "the print dialog needs a widget application");
+        co_return PrintResult::Failed;
+    }
+    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     printer->setDocName(jobName);
+    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
+    printer->setFullPage(true);
     QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get());
     dialog->open();
     if (dialog->windowHandle() && window())
@@ -38,14 +46,6 @@ QCoro::Task<bool> DesktopPrinting::printPdf(const QByteArray &pdf, const QString
     if (dialog)
         dialog->deleteLater();
     if (answer != QDialog::Accepted)
-        co_return false;
-    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty())
-        co_return FileSaver::writeFile(printer->outputFileName(), pdf).status == FileSaveResult::Saved;
-    qCWarning(lcPlatform, "printing a PDF document to a printer device is not available yet");
-    co_return false;
-}
-
-QCoro::Task<ShareResult> DesktopPrinting::sharePdf(const QByteArray &pdf, const QString &fileName)
-{
-    co_return co_await Share::instance().shareFile(pdf, fileName, QStringLiteral("application/pdf"));
+        co_return PrintResult::Cancelled;
+    co_return paint(printer.get()) ? PrintResult::Printed : PrintResult::Failed;
 }

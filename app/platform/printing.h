@@ -1,35 +1,40 @@
 #pragma once
 
 #include "platform/native_service.h"
-#include "platform/share.h"
 
-#include <QByteArray>
 #include <QCoroTask>
 #include <QString>
+#include <functional>
 
-// Printing of PDF documents and their sharing.
+class QPagedPaintDevice;
+
+// What became of a print job.
+enum class PrintResult { Printed, Cancelled, Failed };
+
+// Printing of documents: the system print dialog, then the document painted on
+// the printer the user chose (a PDF file included).
 class APP_EXPORT Printing : public NativeService
 {
     Q_OBJECT
 public:
     using NativeService::NativeService;
 
+    // Paints the whole document on a printer (A4, full page, already set up);
+    // false when painting failed.
+    using PaintDocument = std::function<bool(QPagedPaintDevice *printer)>;
+
     static Printing &instance();
     static void setInstance(Printing *printing);
 
-    // Shows the print dialog for the document; true once it was printed.
-    virtual QCoro::Task<bool> printPdf(const QByteArray &pdf, const QString &jobName) = 0;
-    // Offers the document for sharing.
-    virtual QCoro::Task<ShareResult> sharePdf(const QByteArray &pdf, const QString &fileName) = 0;
+    // Shows the print dialog for a job named `jobName` on A4 paper and, once the
+    // user prints, paints the document on the chosen printer.
+    virtual QCoro::Task<PrintResult> printDocument(PaintDocument paint, const QString &jobName) = 0;
 };
 
-// The desktop printing: the print dialog, with output to a PDF file; sending a
-// document to a printer device is not available yet and answers false.
 class APP_EXPORT DesktopPrinting : public Printing
 {
     Q_OBJECT
 public:
     using Printing::Printing;
-    QCoro::Task<bool> printPdf(const QByteArray &pdf, const QString &jobName) override;
-    QCoro::Task<ShareResult> sharePdf(const QByteArray &pdf, const QString &fileName) override;
+    QCoro::Task<PrintResult> printDocument(PaintDocument paint, const QString &jobName) override;
 };

@@ -1,6 +1,7 @@
 #include "platform/url_launcher.h"
 
 #include <QDesktopServices>
+#include <QFileInfo>
 
 namespace {
 QPointer<UrlLauncher> &slot()
@@ -35,4 +36,10 @@ bool UrlLauncher::isLaunchable(const QUrl &url)
 bool DesktopUrlLauncher::launch(const QUrl &url)
 {
     return canLaunch(url) && QDesktopServices::openUrl(url);
+}
+
+bool DesktopUrlLauncher::openFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

@@ -4,7 +4,7 @@
 
 #include <QUrl>
 
-// URL launching: web, mail, telephone and SMS links, handed to the system.
+// URL launching: web, mail, telephone and SMS links, and saved files, handed to the system.
 class APP_EXPORT UrlLauncher : public NativeService
 {
     Q_OBJECT
@@ -21,6 +21,9 @@ public:
     virtual bool canLaunch(const QUrl &url) const { return isLaunchable(url); }
     // False when the link is not launchable or the system could not open it.
     virtual bool launch(const QUrl &url) = 0;
+    // Opens an existing local file with the desktop's default application for it;
+    // false when there is no such file or nothing opened it.
+    virtual bool openFile(const QString &path) = 0;
 };
 
 class APP_EXPORT DesktopUrlLauncher : public UrlLauncher
@@ -29,4 +32,5 @@ class APP_EXPORT DesktopUrlLauncher : public UrlLauncher
 public:
     using UrlLauncher::UrlLauncher;
     bool launch(const QUrl &url) override;
+    bool openFile(const QString &path) override;
 };

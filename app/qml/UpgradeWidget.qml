@@ -8,7 +8,6 @@ Item {
     property bool isLogin: false
     property bool isContactLogin: false
     readonly property alias stack: stack
-    property var dialogs: ({})
     property var pageRoutes: []
 
     function firstScreen() {
@@ -36,32 +35,11 @@ Item {
             if (stack.currentItem)
                 stack.currentItem.StackView.onRemoved.connect(function() { Navigator.closeRoute(routeId) })
         }
-        function onDialogRequested(routeId, url, props) {
-            const component = Qt.createComponent(url)
-            if (component.status !== Component.Ready) {
-                console.warn("dialog cannot be made:", url, component.errorString())
-                Navigator.closeRoute(routeId)
-                return
-            }
-            // Attached to the Item: inside Connections, Overlay.overlay has no window.
-            const dialog = component.createObject(upgrade.Overlay.overlay, props)
-            if ("routeId" in dialog)
-                dialog.routeId = routeId
-            upgrade.dialogs[routeId] = dialog
-            dialog.closed.connect(function() {
-                delete upgrade.dialogs[routeId]
-                Navigator.closeRoute(routeId)
-                dialog.destroy()
-            })
-            dialog.open()
-        }
-        function onCloseRequested(routeId) {
-            const dialog = upgrade.dialogs[routeId]
-            if (dialog) {
-                delete upgrade.dialogs[routeId]
-                dialog.close()
-                return
-            }
+    }
+
+    RouteHost {
+        anchors.fill: parent
+        onPageCloseRequested: function(routeId) {
             const at = upgrade.pageRoutes.indexOf(routeId)
             if (at < 0)
                 return

@@ -1,7 +1,7 @@
 #pragma once
 
-// A window of the application's size that hosts Navigator's dialogs the way the
-// application's root does, so the transaction form and its pickers open as routes.
+// A window of the application's size that hosts Navigator's dialogs with the
+// application's RouteHost, so the transaction form and its pickers open as routes.
 #include "core/navigator.h"
 
 #include <QQmlComponent>
@@ -26,34 +26,7 @@ ApplicationWindow {
     color: ThemeMode.theme.scaffold
     font.family: "Vazirmatn"
     locale: Qt.locale(Language.rtl ? "fa_IR" : "en_US")
-    property var dialogs: ({})
-    Item { id: stage; anchors.fill: parent }
-    Connections {
-        target: Navigator
-        function onDialogRequested(routeId, url, props) {
-            const component = Qt.createComponent(url)
-            if (component.status !== Component.Ready) {
-                console.warn("dialog cannot be made:", url, component.errorString())
-                Navigator.closeRoute(routeId)
-                return
-            }
-            const dialog = component.createObject(stage.Overlay.overlay, props)
-            dialogs[routeId] = dialog
-            dialog.closed.connect(function() {
-                delete dialogs[routeId]
-                Navigator.closeRoute(routeId)
-                dialog.destroy()
-            })
-            dialog.open()
-        }
-        function onCloseRequested(routeId) {
-            const dialog = dialogs[routeId]
-            if (dialog) {
-                delete dialogs[routeId]
-                dialog.close()
-            }
-        }
-    }
+    RouteHost { id: stage; anchors.fill: parent }
 )") + content + "\n}\n",
                   QUrl(QStringLiteral("qrc:/test/FormHost.qml")));
         m_root.reset(c.create());

@@ -1,8 +1,8 @@
 #pragma once
 
-// A window of the application's size that hosts the route stack's dialogs the way
-// the application's root (UpgradeWidget) does, so the pickers open through Navigator
-// as routes, without the root's first screen and the controllers it needs.
+// A window of the application's size that hosts the route stack's dialogs with the
+// application's RouteHost, so the pickers open through Navigator as routes, without
+// the root's first screen and the controllers it needs.
 #include "item_lookup.h"
 
 #include "core/navigator.h"
@@ -31,39 +31,7 @@ ApplicationWindow {
     color: ThemeMode.theme.scaffold
     font.family: "Vazirmatn"
     locale: Qt.locale(Language.rtl ? "fa_IR" : "en_US")
-    Item {
-        id: host
-        anchors.fill: parent
-        property var dialogs: ({})
-        Connections {
-            target: Navigator
-            function onDialogRequested(routeId, url, props) {
-                const component = Qt.createComponent(url)
-                if (component.status !== Component.Ready) {
-                    console.warn("dialog cannot be made:", url, component.errorString())
-                    Navigator.closeRoute(routeId)
-                    return
-                }
-                const dialog = component.createObject(host.Overlay.overlay, props)
-                if ("routeId" in dialog)
-                    dialog.routeId = routeId
-                host.dialogs[routeId] = dialog
-                dialog.closed.connect(function() {
-                    delete host.dialogs[routeId]
-                    Navigator.closeRoute(routeId)
-                    dialog.destroy()
-                })
-                dialog.open()
-            }
-            function onCloseRequested(routeId) {
-                const dialog = host.dialogs[routeId]
-                if (dialog) {
-                    delete host.dialogs[routeId]
-                    dialog.close()
-                }
-            }
-        }
-    }
+    RouteHost { anchors.fill: parent }
 }
 )",
                   QUrl(QStringLiteral("qrc:/test/PickerHost.qml")));

@@ -263,10 +263,23 @@ private slots:
         QTRY_COMPARE(m_auth->otpController(), QStringLiteral("987654"));
     }
 
-    // While a sign-in runs the screen's other actions wait, so its answer can never
-    // replace a screen the user has moved on to.
-    void signInInProgressHoldsTheScreen()
+    // While a sign-in runs the sign-in button starts nothing more and the screen's
+    // links stay usable: leaving drops the sign-in's late answer (no session, no
+    // message, no busy screen), staying lets it sign the account in.
+    void signInInProgress_data()
     {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("leadsTo");
+        QTest::newRow("stay") << "" << "pages/MainScreen";
+        QTest::newRow("forgotten password") << "forgotButton" << "auth/ForgotPassword";
+        QTest::newRow("sign up") << "signUpButton" << "auth/SignupScreen";
+    }
+
+    void signInInProgress()
+    {
+        QFETCH(QString, link);
+        QFETCH(QString, leadsTo);
+        LocalStore::instance().remove(QStringLiteral("isLogin"));
         const QString email = freshEmail("slow");
         QVERIFY(m_backend.createAccount(email, kPassword).ok());
         QVERIFY(type(QStringLiteral("emailField"), email));
@@ -275,17 +288,24 @@ private slots:
         QVERIFY(setFault(m_backend, QStringLiteral("slow"), QStringLiteral("/api/login")));
         QVERIFY(click(QStringLiteral("loginButton")));
         QTRY_VERIFY(m_auth->isLoading());
-        for (const char *name : {"forgotButton", "signUpButton", "contactAuthButton"}) {
-            QVERIFY2(!item(QLatin1String(name))->isEnabled(), name);
-            QVERIFY(click(QLatin1String(name)));
-        }
         QVERIFY(click(QStringLiteral("loginButton"))); // busy: starts nothing more
-        QTest::qWait(100);
-        QCOMPARE(topScreen(), QStringLiteral("auth/LoginScreen"));
-        QCOMPARE(Navigator::instance().depth(), 1);
-        QVERIFY(settledOn(QStringLiteral("pages/MainScreen")));
-        QCOMPARE(Navigator::instance().depth(), 1);
-        QVERIFY(LocalStore::instance().readBool(QStringLiteral("isLogin")));
+        if (link.isEmpty()) {
+            QTest::qWait(100);
+            QCOMPARE(topScreen(), QStringLiteral("auth/LoginScreen"));
+            QVERIFY(settledOn(leadsTo));
+            QCOMPARE(Navigator::instance().depth(), 1);
+            QVERIFY(LocalStore::instance().readBool(QStringLiteral("isLogin")));
+        } else {
+            QVERIFY2(item(link)->isEnabled(), qPrintable(link));
+            QVERIFY(click(link));
+            QVERIFY(settledOn(leadsTo));
+            QVERIFY(!m_auth->isLoading());
+            // The slow answer (2 s) arrives and is dropped.
+            QTest::qWait(2600);
+            QCOMPARE(topScreen(), leadsTo);
+            QVERIFY(!LocalStore::instance().readBool(QStringLiteral("isLogin")));
+            QVERIFY(AlertQueue::instance().history().isEmpty());
+        }
         QVERIFY(lineWithAny({kPassword}).isEmpty());
     }
 

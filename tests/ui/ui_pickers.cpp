@@ -4,6 +4,7 @@
 #include "picker_host.h"
 
 #include "constants/local_store.h"
+#include "core/date_pickers.h"
 #include "core/picker_request.h"
 #include "services/app_calendar.h"
 
@@ -74,7 +75,7 @@ private slots:
         QFETCH(bool, gregorian);
         QFETCH(QString, title);
         useCalendar(gregorian);
-        auto task = AppCalendar::pickDate(nullptr, kFirst, jalali(1402, 12, 15), kLast);
+        auto task = DatePickers::pickDate(nullptr, kFirst, jalali(1402, 12, 15), kLast);
         QVERIFY(m_host->waitForDialog());
         QCOMPARE(m_host->dialog()->objectName(), QStringLiteral("datePicker"));
         QCOMPARE(m_host->text(QStringLiteral("monthTitleText")), title);
@@ -101,7 +102,7 @@ private slots:
     {
         QFETCH(QString, how);
         useCalendar(false);
-        auto task = AppCalendar::pickDate(nullptr, kFirst, jalali(1402, 12, 15), kLast);
+        auto task = DatePickers::pickDate(nullptr, kFirst, jalali(1402, 12, 15), kLast);
         QVERIFY(m_host->waitForDialog());
         QVERIFY(m_host->click(dayItem("2024-03-10")));
         if (how == QLatin1String("button"))
@@ -122,7 +123,7 @@ private slots:
     {
         useCalendar(false);
         auto *caller = new QObject;
-        auto task = AppCalendar::pickDate(caller, kFirst, jalali(1402, 12, 15), kLast);
+        auto task = DatePickers::pickDate(caller, kFirst, jalali(1402, 12, 15), kLast);
         QVERIFY(m_host->waitForDialog());
         delete caller;
         QCOMPARE(QCoro::waitFor(std::move(task)), std::nullopt);
@@ -133,7 +134,7 @@ private slots:
     void bounds()
     {
         useCalendar(false);
-        auto task = AppCalendar::pickDate(nullptr, jalali(1402, 12, 10), JalaliDate(), jalali(1402, 12, 20));
+        auto task = DatePickers::pickDate(nullptr, jalali(1402, 12, 10), JalaliDate(), jalali(1402, 12, 20));
         QVERIFY(m_host->waitForDialog());
         QCOMPARE(m_host->text(QStringLiteral("monthTitleText")), u"اسفند 1402"_qs);
         QVERIFY(!m_host->item(QStringLiteral("confirmButton"))->isEnabled());
@@ -149,7 +150,7 @@ private slots:
     void monthAndYearNavigation()
     {
         useCalendar(false);
-        auto task = AppCalendar::pickDate(nullptr, kFirst, jalali(1402, 12, 15), kLast);
+        auto task = DatePickers::pickDate(nullptr, kFirst, jalali(1402, 12, 15), kLast);
         QVERIFY(m_host->waitForDialog());
         QVERIFY(m_host->click(QStringLiteral("nextMonth")));
         QCOMPARE(m_host->text(QStringLiteral("monthTitleText")), u"فروردین 1403"_qs);
@@ -182,7 +183,7 @@ private slots:
         QFETCH(bool, gregorian);
         Translator::instance().setLanguage(language);
         useCalendar(gregorian);
-        auto task = AppCalendar::pickDate(nullptr, kFirst, jalali(1402, 12, 15), kLast);
+        auto task = DatePickers::pickDate(nullptr, kFirst, jalali(1402, 12, 15), kLast);
         QVERIFY(m_host->waitForDialog());
         QQuickItem *saturday = m_host->item(dayItem("2024-03-09"));
         QQuickItem *sunday = m_host->item(dayItem("2024-03-10"));
@@ -211,7 +212,7 @@ private slots:
     {
         QFETCH(bool, gregorian);
         useCalendar(gregorian);
-        auto task = AppCalendar::pickRange(nullptr, kFirst, kLast);
+        auto task = DatePickers::pickRange(nullptr, kFirst, kLast);
         QVERIFY(m_host->waitForDialog());
         QCOMPARE(m_host->dialog()->objectName(), QStringLiteral("dateRangePicker"));
         QVERIFY(!m_host->item(QStringLiteral("confirmButton"))->isEnabled());
@@ -235,7 +236,7 @@ private slots:
     void rangeOfOneDay()
     {
         useCalendar(false);
-        auto task = AppCalendar::pickGregorianRange(nullptr, QDate(2000, 1, 1), std::nullopt, QDate(2036, 1, 1));
+        auto task = DatePickers::pickGregorianRange(nullptr, QDate(2000, 1, 1), std::nullopt, QDate(2036, 1, 1));
         QVERIFY(m_host->waitForDialog());
         QObject *month = m_host->dialog()->property("month").value<QObject *>();
         QMetaObject::invokeMethod(month, "showDate", Q_ARG(QString, QStringLiteral("2024-03-05")));
@@ -263,7 +264,7 @@ private slots:
         QFETCH(QString, endText);
         useCalendar(gregorian);
         const DateRange initial(QDate(2024, 2, 1), QDate(2024, 3, 1));
-        auto task = AppCalendar::pickGregorianRange(nullptr, QDate(2000, 1, 1), initial, QDate(2036, 1, 1));
+        auto task = DatePickers::pickGregorianRange(nullptr, QDate(2000, 1, 1), initial, QDate(2036, 1, 1));
         QVERIFY(m_host->waitForDialog());
         QQuickItem *start = m_host->item(QStringLiteral("startText"));
         QQuickItem *end = m_host->item(QStringLiteral("endText"));
@@ -331,7 +332,7 @@ private slots:
     void requestRefusesWhatItDoesNotOffer()
     {
         useCalendar(false);
-        auto task = AppCalendar::pickDate(nullptr, jalali(1402, 12, 10), jalali(1402, 12, 15), jalali(1402, 12, 20));
+        auto task = DatePickers::pickDate(nullptr, jalali(1402, 12, 10), jalali(1402, 12, 15), jalali(1402, 12, 20));
         QVERIFY(m_host->waitForDialog());
         auto *request = m_host->dialog()->property("request").value<PickerRequest *>();
         QVERIFY(request);

@@ -5,6 +5,7 @@
 #include "screenshot_support.h"
 
 #include "constants/local_store.h"
+#include "core/date_pickers.h"
 #include "services/app_calendar.h"
 
 #include <QCoroTask>
@@ -56,11 +57,11 @@ private slots:
         const JalaliDate first{1385, 8, 1}, last{1450, 9, 1};
         QCoro::Task<bool> task = range
             ? [](JalaliDate f, JalaliDate l) -> QCoro::Task<bool> {
-                  co_return bool(co_await AppCalendar::pickGregorianRange(
+                  co_return bool(co_await DatePickers::pickGregorianRange(
                       nullptr, f.toDate(), DateRange(QDate(2024, 3, 5), QDate(2024, 3, 12)), l.toDate()));
               }(first, last)
             : [](JalaliDate f, JalaliDate l) -> QCoro::Task<bool> {
-                  co_return bool(co_await AppCalendar::pickDate(nullptr, f, JalaliDate{1402, 12, 15}, l));
+                  co_return bool(co_await DatePickers::pickDate(nullptr, f, JalaliDate{1402, 12, 15}, l));
               }(first, last);
         QVERIFY(m_host->waitForDialog());
         if (years) {

@@ -3,7 +3,7 @@
 // delete that went through closes it, and the stored receipt comes from the site.
 #include "../unit/test_support.h"
 #include "form_host.h"
-#include "standin_session.h"
+#include "../unit/standin_session.h"
 
 #include "constants/constant.h"
 #include "constants/local_store.h"
@@ -132,8 +132,9 @@ class UiTransactionFormBackend : public QObject
 private slots:
     void initTestCase()
     {
-        m_account = signedInOnStandin(m_backend, m_folder.path(), "form@example.test");
-        QVERIFY(m_account.ok());
+        // The stores are found under the application's identity: set it first.
+        app_main::setIdentity();
+        QVERIFY(startSignedIn(m_backend, m_folder.path(), "form@example.test", m_account));
         const StandinReply made = m_backend.client().post(
             api(QStringLiteral("/user/%1/%2/contacts").arg(m_account.userId).arg(m_account.bookId)),
             {{"name", u"مریم"_qs}, {"phone", "0700000009"}, {"note", ""}, {"type", "customer"}, {"username", "0700000009"}},

@@ -4,7 +4,7 @@
 #include "../unit/request_log.h"
 #include "../unit/test_support.h"
 #include "form_host.h"
-#include "standin_session.h"
+#include "../unit/standin_session.h"
 #include "item_lookup.h"
 #include "screenshot_support.h"
 
@@ -164,8 +164,9 @@ class UiTransactionPage : public QObject
 private slots:
     void initTestCase()
     {
-        m_account = signedInOnStandin(m_backend, m_folder.path(), "page@example.test");
-        QVERIFY(m_account.ok());
+        // The stores are found under the application's identity: set it first.
+        app_main::setIdentity();
+        QVERIFY(startSignedIn(m_backend, m_folder.path(), "page@example.test", m_account));
         const QString names[] = {u"مریم"_qs, u"Ali"_qs};
         for (int i = 0; i < 2; ++i) {
             const StandinReply made = m_backend.client().post(

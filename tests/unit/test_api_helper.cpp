@@ -636,8 +636,11 @@ private slots:
         QTest::newRow("200 array") << 200 << json << QByteArray("[1]") << "" << "parse" << "";
         QTest::newRow("200 html page") << 200 << QByteArray("text/html") << QByteArray("<html></html>") << ""
                                        << "transport" << "";
+        // A refusal says why.
         QTest::newRow("422 json") << 422 << json << QByteArray("{\"success\":false,\"message\":\"Invalid\"}")
-                                  << "false" << "" << "";
+                                  << "false" << "" << "Products|Invalid|-";
+        QTest::newRow("403 json without message") << 403 << json << QByteArray("{\"success\":false}") << "false"
+                                                  << "" << "";
         QTest::newRow("500 html page") << 500 << QByteArray("text/html") << QByteArray("<html></html>") << "false"
                                        << "" << "";
     }

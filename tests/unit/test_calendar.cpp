@@ -2,6 +2,7 @@
 #include "test_support.h"
 
 #include "constants/local_store.h"
+#include "core/date_pickers.h"
 #include "services/app_calendar.h"
 
 #include <QTemporaryDir>

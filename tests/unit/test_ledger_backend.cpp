@@ -13,6 +13,7 @@
 #include "core/controller_registry.h"
 #include "core/translator.h"
 #include "helpers/api_helper.h"
+#include "main/init_controllers.h"
 #include "constants/cache_service.h"
 #include "services/contact_service.h"
 #include "standin_process.h"
@@ -640,6 +641,17 @@ private slots:
         QCOMPARE(log.lines.size(), 1);
         QCOMPARE(transactions->amountController(), "10");
         QVERIFY(!transactions->isLoading());
+
+        // A refusal for a text too long says so, in the backend's words, and keeps the form.
+        AlertQueue::instance().clear();
+        const QString tooLong(2001, u'\u0634');
+        transactions->setDescriptionController(tooLong);
+        QVERIFY(!QCoro::waitFor(transactions->addAsync("credit", int(ali))));
+        const QList<AlertQueue::Item> shown = AlertQueue::instance().history();
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(!shown.first().status);
+        QVERIFY2(shown.first().message.contains(QLatin1String("description")), qPrintable(shown.first().message));
+        QCOMPARE(transactions->descriptionController(), tooLong);
     }
 
     void searchAndServerFilter()
@@ -685,6 +697,24 @@ private slots:
         QCoro::waitFor(restored.initAuthContactAsync());
         QCOMPARE(restored.currentContact()->name, "Nasir");
         LocalStore::instance().write("isContactLogin", false);
+        constant::clearData({"contact_id"});
+    }
+
+    // The contact mode's start with the backend unavailable and no copy of the
+    // contact: the user is told, as by any screen's load, and start-up goes on.
+    void contactRestoreAtStartUpTellsAnUnavailableBackend()
+    {
+        fresh<ContactController>();
+        constant::saveIntData("contact_id", int(ali));
+        CacheService::remove(ApiHelper::scopedKey(fmt("contact_%1", ali)));
+        fail("status500", fmt("/user/contact/%1", ali));
+        AlertQueue::instance().clear();
+        QCoro::waitFor(restoreSignedInContact());
+        const QList<AlertQueue::Item> shown = AlertQueue::instance().history();
+        QCOMPARE(shown.size(), 1);
+        QCOMPARE(shown.first().title, "Server connection");
+        QCOMPARE(shown.first().message, "Server request failed (500).");
+        QCOMPARE(shown.first().status, false);
         constant::clearData({"contact_id"});
     }
 

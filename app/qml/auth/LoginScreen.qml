@@ -22,6 +22,12 @@ AuthScaffold {
     boxIcon: "shield"
     boxText: qsTr("login_page_subtitle")
 
+    // The links stay usable while a sign-in runs; leaving drops its late answer.
+    function leave() {
+        if (screen.busy)
+            screen.auth.dropLogin()
+    }
+
     function submit() {
         if (screen.busy)
             return
@@ -58,9 +64,8 @@ AuthScaffold {
         objectName: "forgotButton"
         Layout.alignment: Qt.AlignRight
         text: qsTr("login_forgot_password")
-        // Waits while a sign-in runs, so its answer never lands on another screen.
-        enabled: !screen.busy
         onClicked: {
+            screen.leave()
             screen.auth.prepareForgotPassword()
             Navigator.push("auth/ForgotPassword")
         }
@@ -84,8 +89,10 @@ AuthScaffold {
         AuthLink {
             objectName: "signUpButton"
             text: qsTr("login_sign_up")
-            enabled: !screen.busy
-            onClicked: Navigator.replaceAll("auth/SignupScreen")
+            onClicked: {
+                screen.leave()
+                Navigator.replaceAll("auth/SignupScreen")
+            }
         }
     }
     AuthLink {
@@ -93,8 +100,10 @@ AuthScaffold {
         Layout.alignment: Qt.AlignHCenter
         text: qsTr("contact_auth_title")
         color: screen.theme.subtleText
-        enabled: !screen.busy
-        onClicked: Navigator.push("auth/ContactAuthScreen")
+        onClicked: {
+            screen.leave()
+            Navigator.push("auth/ContactAuthScreen")
+        }
     }
 
     floating: IconButton {

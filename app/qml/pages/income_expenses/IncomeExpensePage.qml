@@ -1,5 +1,14 @@
 import QtQuick
+import QtQuick.Controls
 import Ravanik
 
-// Stands in until the screen is built.
-PlaceholderPage { screenName: "IncomeExpensePage" }
+// The income and expenses of the current book: the page of the bottom bar.
+Page {
+    id: page
+    objectName: "incomeExpensePage"
+    background: Rectangle { color: ThemeMode.theme.scaffold }
+
+    IncomeExpenseEntriesTab {
+        anchors.fill: parent
+    }
+}

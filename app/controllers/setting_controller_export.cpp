@@ -1,0 +1,134 @@
+#include "controllers/setting_controller.h"
+
+#include "base/log.h"
+
+#include "constants/constant.h"
+#include "constants/local_store.h"
+#include "controllers/book_controller.h"
+#include "controllers/currency_controller.h"
+#include "core/alert.h"
+#include "core/controller_registry.h"
+#include "core/theme_mode.h"
+#include "core/translator.h"
+#include "export/export_texts.h"
+#include "export/pdf_output.h"
+#include "export/report_parts.h"
+#include "export/statement_xlsx.h"
+#include "platform/url_launcher.h"
+
+#include <QStandardPaths>
+
+namespace {
+
+QList<Transaction> transactionsOf(RecordListModel *model)
+{
+    if (auto *list = dynamic_cast<TransactionListModel *>(model))
+        return list->records();
+    if (model)
+        qCWarning(lcPdf, "an export was given a list that holds no transactions");
+    return {};
+}
+
+// The controller's living instance; none when it is not registered or not made yet
+// (an export never creates one).
+template<class T> T *living()
+{
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    return registry.hasInstance(QString::fromLatin1(T::staticMetaObject.className())) ? registry.find<T>() : nullptr;
+}
+
+} // namespace
+
+bool SettingController::beginExport()
+{
+    if (m_exporting)
+        return false;
+    m_exporting = true;
+    emit exportingChanged();
+    return true;
+}
+
+void SettingController::endExport()
+{
+    m_exporting = false;
+    emit exportingChanged();
+}
+
+exports::StatementInfo SettingController::statementInfo(const QString &title,
+                                                        const QList<Transaction> &transactions) const
+{
+    exports::StatementInfo info;
+    info.language = exports::exportLanguage(Translator::instance().code());
+    info.title = exports::toEnglishDigits(title);
+    info.today = exports::formatToday();
+    const QString appTitle = constant::appTitle(info.language);
+    info.appTitle = exports::toEnglishDigits(appTitle);
+    const QString user = LocalStore::instance().readString(QStringLiteral("user"));
+    info.userLine = exports::toEnglishDigits(user.trimmed().isEmpty() ? appTitle : user);
+
+    // The book's own currency text stands in when the currency list lacks its id.
+    QString bookCurrency;
+    if (auto *books = living<BookController>(); books && books->book() && books->book()->id == m_bookId)
+        bookCurrency = books->book()->currency;
+    for (qsizetype i = 0; bookCurrency.trimmed().isEmpty() && i < transactions.size(); ++i)
+        bookCurrency = transactions.at(i).currency;
+    const CurrencyController *currencies = living<CurrencyController>();
+    info.currency = exports::statementCurrency(currencies ? &currencies->currencies() : nullptr, m_currencyId,
+                                               bookCurrency);
+    return info;
+}
+
+QCoro::QmlTask SettingController::exportPdf(const QString &title, RecordListModel *transactions)
+{
+    return exportPdf(title, transactionsOf(transactions));
+}
+
+QCoro::QmlTask SettingController::exportExcel(const QString &title, RecordListModel *transactions)
+{
+    return exportExcel(title, transactionsOf(transactions));
+}
+
+QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction> transactions)
+{
+    if (!beginExport())
+        co_return;
+    QPointer<SettingController> self(this);
+    const exports::StatementInfo info = statementInfo(title, transactions);
+    const std::optional<pdf::Font> font = exports::loadFont();
+    const QImage logo = exports::loadLogo();
+    exports::OutputResult result = exports::OutputResult::Failed;
+    if (font && !logo.isNull()) {
+        auto document = std::make_shared<const pdf::Document>(exports::statementPdf(info, transactions, *font, logo));
+        result = co_await exports::printAndShare(document, exports::pdfFileName(info.language, info.title),
+                                                 info.title);
+    }
+    if (result == exports::OutputResult::Failed)
+        alert::alert(trk("export_failed"), exports::exportText(info.language, QStringLiteral("statement")),
+                     std::nullopt, false);
+    if (self)
+        self->endExport();
+}
+
+QCoro::Task<void> SettingController::exportExcel(QString title, QList<Transaction> transactions)
+{
+    if (!beginExport())
+        co_return;
+    const exports::StatementInfo info = statementInfo(title, transactions);
+    const QString heading = exports::exportText(info.language, QStringLiteral("excel_output"));
+    QString error;
+    const QString path = exports::saveStatementXlsx(
+        info, transactions, QStandardPaths::writableLocation(QStandardPaths::DownloadLocation),
+        QDateTime::currentDateTime(), &error);
+    if (path.isEmpty()) {
+        qCWarning(lcPdf, "the statement workbook was not saved: %s", qPrintable(error));
+        alert::alert(trk("export_save_failed"), heading, std::nullopt, false);
+    } else {
+        if (!UrlLauncher::instance().openFile(path))
+            qCWarning(lcPdf, "no application opened the saved workbook");
+        const ThemeData theme = ThemeMode::instance().theme();
+        alert::alert(exports::exportText(info.language, QStringLiteral("saved_successfully")), heading,
+                     theme.primary, true);
+    }
+    endExport();
+    co_return;
+}
