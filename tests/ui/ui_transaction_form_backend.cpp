@@ -43,13 +43,7 @@ class UiTransactionFormBackend : public QObject
         return item && item->isVisible();
     }
 
-    void fail(const QString &mode, const QString &path)
-    {
-        QCOMPARE(m_backend.client()
-                     .post(m_backend.siteRoot() + "/__test/fail", {{"mode", mode}, {"path", path}, {"count", "1"}})
-                     .status,
-                 200);
-    }
+    void fail(const QString &mode, const QString &path) { QVERIFY(failNextAnswer(m_backend, mode, path)); }
     // No request of the application under way, and the controller not busy.
     bool settled()
     {

@@ -77,13 +77,7 @@ class UiTransactionPage : public QObject
     QQuickItem *searchField() const { return childItem(page(), "searchField"); }
     QObject *sheet(const QString &name) const { return m_host->find(name.toLatin1().constData()); }
 
-    void fail(const QString &mode, const QString &path)
-    {
-        QCOMPARE(m_backend.client()
-                     .post(m_backend.siteRoot() + "/__test/fail", {{"mode", mode}, {"path", path}, {"count", "1"}})
-                     .status,
-                 200);
-    }
+    void fail(const QString &mode, const QString &path) { QVERIFY(failNextAnswer(m_backend, mode, path)); }
     bool settled()
     {
         return QTest::qWaitFor(
