@@ -10,6 +10,7 @@ APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcCache)    // ravanik.cache: the response
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcStore)    // ravanik.store: the local store and the preferences
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcAuth)     // ravanik.auth: sign-in, codes, sign-out
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcLedger)   // ravanik.ledger: books, contacts, transactions
+APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcProducts) // ravanik.products: products, stock movements, invoices
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcCalendar) // ravanik.calendar: dates and the pickers
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcPlatform) // ravanik.platform: the native services
 APP_EXPORT Q_DECLARE_LOGGING_CATEGORY(lcPdf)      // ravanik.pdf: the exported documents

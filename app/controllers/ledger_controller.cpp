@@ -6,27 +6,27 @@
 #include "core/request_alerts.h"
 #include "core/translator.h"
 
-QCoro::Task<void> LedgerController::loaded(QCoro::Task<void> task)
+QCoro::Task<void> LedgerController::loaded(QCoro::Task<void> task, LogArea area)
 {
     try {
         co_await std::move(task);
     } catch (const std::exception &) {
-        failed(std::current_exception(), false);
+        failed(std::current_exception(), false, area);
     }
 }
 
-QCoro::Task<void> LedgerController::written(QCoro::Task<void> task)
+QCoro::Task<void> LedgerController::written(QCoro::Task<void> task, LogArea area)
 {
     try {
         co_await std::move(task);
     } catch (const std::exception &) {
-        failed(std::current_exception(), true);
+        failed(std::current_exception(), true, area);
     }
 }
 
-void LedgerController::failed(std::exception_ptr error, bool write)
+void LedgerController::failed(std::exception_ptr error, bool write, LogArea area)
 {
-    request_alerts::showFailure(std::move(error), write, lcLedger);
+    request_alerts::showFailure(std::move(error), write, area);
 }
 
 std::optional<QString> LedgerController::textOrNone(const QVariant &value)

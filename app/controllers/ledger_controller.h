@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app_export.h"
+#include "base/log.h"
 #include "core/controller_base.h"
 #include "models/filter_type.h"
 #include "models/transaction.h"
@@ -31,18 +32,18 @@ public:
     // Operations started by a screen end here, and their failures are told
     // (request_alerts::showFailure): a failed load is logged and the screen keeps
     // what it showed unless the backend is unavailable; a failed write is shown,
-    // since the user waits for its answer.
-    static QCoro::Task<void> loaded(QCoro::Task<void> task);
-    template<class T> static QCoro::Task<T> written(QCoro::Task<T> task, T fallback)
+    // since the user waits for its answer. Failures are logged under `area`.
+    static QCoro::Task<void> loaded(QCoro::Task<void> task, LogArea area = lcLedger);
+    template<class T> static QCoro::Task<T> written(QCoro::Task<T> task, T fallback, LogArea area = lcLedger)
     {
         try {
             co_return co_await std::move(task);
         } catch (const std::exception &) {
-            failed(std::current_exception(), true);
+            failed(std::current_exception(), true, area);
         }
         co_return fallback;
     }
-    static QCoro::Task<void> written(QCoro::Task<void> task);
+    static QCoro::Task<void> written(QCoro::Task<void> task, LogArea area = lcLedger);
 
 protected:
     // A screen's null or undefined is none; anything else is taken as text.
@@ -74,7 +75,7 @@ protected:
     };
 
 private:
-    static void failed(std::exception_ptr error, bool write);
+    static void failed(std::exception_ptr error, bool write, LogArea area);
 };
 
 // The filter of a transaction list: the chosen type, the range marker and the range.

@@ -7,6 +7,7 @@
 #include "controllers/currency_controller.h"
 #include "controllers/income_expense_controller.h"
 #include "controllers/main_controller.h"
+#include "controllers/product_controller.h"
 #include "controllers/setting_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
@@ -24,6 +25,7 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
     registry.lazyPut<ContactController>([] { return new ContactController; });
     registry.lazyPut<TransactionController>([] { return new TransactionController; });
     registry.lazyPut<IncomeExpenseController>([] { return new IncomeExpenseController; });
+    registry.lazyPut<ProductController>([] { return new ProductController; });
     registry.lazyPut<SettingController>([] { return new SettingController; });
     if (isContactLogin)
         co_await restoreSignedInContact();

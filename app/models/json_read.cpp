@@ -52,6 +52,13 @@ std::optional<int> strictInteger(const QJsonObject &map, const char *key)
     throw ParseError(QStringLiteral("The field %1 is not an integer.").arg(QLatin1String(key)));
 }
 
+QString numberText(double d)
+{
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    return money::decimalText(d);
+}
+
 QString text(const QJsonObject &map, const char *key, const QString &fallback)
 {
     const QJsonValue v = map.value(QLatin1String(key));
@@ -59,12 +66,8 @@ QString text(const QJsonObject &map, const char *key, const QString &fallback)
         return v.toString();
     if (v.isUndefined() || v.isNull())
         return fallback;
-    if (v.isDouble()) {
-        const double d = v.toDouble();
-        if (d == std::floor(d) && std::fabs(d) < 1e15)
-            return QString::number(qint64(d));
-        return money::decimalText(d);
-    }
+    if (v.isDouble())
+        return numberText(v.toDouble());
     throw ParseError(QStringLiteral("The field %1 is not text.").arg(QLatin1String(key)));
 }
 

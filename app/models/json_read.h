@@ -19,6 +19,8 @@ APP_EXPORT std::optional<int> integer(const QJsonValue &v);
 // A value that must be a JSON integer when present: none when absent or null;
 // ParseError naming `key` for any other type or a number with a fraction.
 APP_EXPORT std::optional<int> strictInteger(const QJsonObject &map, const char *key);
+// A number as text: a whole one without a point (12), any other by money::decimalText.
+APP_EXPORT QString numberText(double d);
 // A text field: "" (or `fallback`) when absent or null, a number's decimal text;
 // ParseError naming `key` for a list, a map or a bool.
 APP_EXPORT QString text(const QJsonObject &map, const char *key, const QString &fallback = {});

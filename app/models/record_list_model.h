@@ -55,6 +55,32 @@ public:
             emit countChanged();
     }
     void clear() { setRecords({}); }
+    // Changes one record in place, so views keep the row's delegate (and its focus).
+    void setRecord(int row, T record)
+    {
+        if (row < 0 || row >= m_records.size())
+            return;
+        m_records[row] = std::move(record);
+        const QModelIndex at = index(row);
+        emit dataChanged(at, at);
+    }
+    void append(T record)
+    {
+        const int row = int(m_records.size());
+        beginInsertRows(QModelIndex(), row, row);
+        m_records.append(std::move(record));
+        endInsertRows();
+        emit countChanged();
+    }
+    void removeAt(int row)
+    {
+        if (row < 0 || row >= m_records.size())
+            return;
+        beginRemoveRows(QModelIndex(), row, row);
+        m_records.removeAt(row);
+        endRemoveRows();
+        emit countChanged();
+    }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override
     {

@@ -2,25 +2,17 @@
 // held by TransactionController and searched there, against a plain loop over the
 // same answer (one GET, QJsonDocument, a vector of small structs; the search a loop
 // over the parsed JSON). Prints the medians and their ratios.
+#include "bench_backend.h"
 #include "bench_common.h"
-#include "standin_process.h"
 
-#include "constants/constant.h"
 #include "controllers/transaction_controller.h"
 #include "base/money.h"
-#include "helpers/api_helper.h"
-#include "services/cache_service.h"
 
 #include <QCoreApplication>
-#include <QCoroNetworkReply>
 #include <QCoroTask>
 #include <QElapsedTimer>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -29,18 +21,6 @@ namespace {
 using bench::kTransactions;
 constexpr int kContacts = 25;
 constexpr int kRounds = 7;
-
-QCoro::Task<QJsonArray> fetchPlain(QString url, QString token)
-{
-    QNetworkRequest request{QUrl(url)};
-    request.setRawHeader("Accept", "application/json");
-    request.setRawHeader("Authorization", "Bearer " + token.toUtf8());
-    QNetworkReply *reply = ApiHelper::network().get(request);
-    co_await reply;
-    const QByteArray body = reply->readAll();
-    reply->deleteLater();
-    co_return QJsonDocument::fromJson(body).object().value(QLatin1String("data")).toArray();
-}
 
 // The same matching as the controller's search, written over the JSON itself.
 QList<QJsonObject> plainSearch(const QJsonArray &data, const QString &q)
@@ -63,24 +43,16 @@ QList<QJsonObject> plainSearch(const QJsonArray &data, const QString &q)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/config").toUtf8());
     QCoreApplication::setOrganizationName("RavanikBench");
     QCoreApplication::setApplicationName("bench_transactions");
 
-    StandinProcess backend;
-    if (!backend.start()) {
-        std::fprintf(stderr, "the stand-in backend did not start\n");
+    bench::Backend session;
+    if (!session.start())
         return 1;
-    }
-    const StandinProcess::Account account = backend.createAccount("bench@example.test");
-    if (!account.ok()) {
-        std::fprintf(stderr, "no account\n");
-        return 1;
-    }
-    const QString uid = QString::number(account.userId);
-    const QString bid = QString::number(account.bookId);
+    StandinProcess &backend = session.standin();
+    const StandinProcess::Account &account = session.account();
+    const QString uid = session.uid();
+    const QString bid = session.bid();
 
     // Seeding (not measured).
     QElapsedTimer seedTimer;
@@ -118,18 +90,9 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    backend.client().closeConnections();
     std::printf("seeded %d transactions in %.1f s\n", kTransactions, seedTimer.elapsed() / 1000.0);
-
-    qputenv("RAVANIK_BACKEND_URL", backend.baseUrl().toUtf8());
-    QCoro::waitFor(constant::loadProtected());
-    if (!CacheService::open(home.path())) {
-        std::fprintf(stderr, "no cache box\n");
+    if (!session.signIn())
         return 1;
-    }
-    constant::saveData("id", uid);
-    constant::saveData("token", account.token);
-    constant::saveIntData("book_id", int(account.bookId));
     const QString url = backend.baseUrl() + "/user/" + uid + "/transactions/" + bid;
 
     // Load: the controller against the plain loop, alternating, medians of the rounds.
@@ -146,7 +109,7 @@ int main(int argc, char **argv)
 
         QList<bench::TransactionRow> rows;
         loadPlain.time([&] {
-            parsed = QCoro::waitFor(fetchPlain(url, account.token));
+            parsed = QCoro::waitFor(bench::fetchData(url, account.token)).toArray();
             rows = bench::transactionRows(parsed);
         });
         if (rows.size() != kTransactions)

@@ -1,7 +1,7 @@
 // The transaction list page and its filter sheets against the stand-in backend: day
 // headers, the search and what a reload does to it and to the scroll position, the
 // sheets' states (type x range x reload), a refused filter, and screenshots.
-#include "../unit/request_log.h"
+#include "../unit/async_test_support.h"
 #include "../unit/test_support.h"
 #include "form_host.h"
 #include "../unit/standin_session.h"

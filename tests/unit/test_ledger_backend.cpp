@@ -1,6 +1,5 @@
 // Books, currencies, contacts and transactions through their controllers, against the
 // stand-in backend.
-#include "request_log.h"
 #include "test_support.h"
 
 #include "constants/constant.h"
@@ -16,6 +15,7 @@
 #include "main/init_controllers.h"
 #include "constants/cache_service.h"
 #include "services/contact_service.h"
+#include "async_test_support.h"
 #include "standin_process.h"
 
 #include <QCoroTask>
@@ -34,12 +34,6 @@ QString fmt(const char *pattern, qint64 a)
 QString fmt(const char *pattern, qint64 a, qint64 b)
 {
     return QString::fromLatin1(pattern).arg(a).arg(b);
-}
-
-// Waits until no request of the application is under way.
-bool quiet()
-{
-    return QTest::qWaitFor([] { return ApiHelper::network().findChildren<QNetworkReply *>().isEmpty(); }, 5000);
 }
 
 } // namespace

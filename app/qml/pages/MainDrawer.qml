@@ -68,63 +68,69 @@ Drawer {
 
     ControllerView { id: authView; type: "AuthController"; optional: true }
 
-    contentItem: ColumnLayout {
-        spacing: 0
+    // The content is built when the drawer first opens, not with the shell.
+    onAboutToShow: content.active = true
+    contentItem: Loader {
+        id: content
+        active: false
+        sourceComponent: ColumnLayout {
+            spacing: 0
 
-        DrawerHeader {
-            Layout.fillWidth: true
-            Layout.margins: 10
-            bookName: drawer.controller ? drawer.controller.bookName : ""
-            auth: authView.controller
-            onBookClicked: drawer.openPage("pages/settings/DefaultBookPage")
-        }
-
-        ListView {
-            id: entries
-            objectName: "drawerEntries"
-            Layout.fillWidth: true
-            Layout.fillHeight: true
-            clip: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollIndicator.vertical: ScrollIndicator {}
-            model: [
-                { action: "profile", icon: "account_circle", title: qsTr("user_account") },
-                { action: "books", icon: "menu_book", title: qsTr("account_books") },
-                { action: "store", icon: "store", title: qsTr("store_profile") },
-                { action: "calendar", icon: "calendar_month", title: qsTr("calendar_type") },
-                { action: "language", icon: "language", title: qsTr("language") + " - " + drawer.languageName() },
-                { action: "theme", icon: "palette", title: qsTr("theme") + " - " + drawer.themeName() },
-                { action: "pin", icon: "lock", title: qsTr("security_pin") },
-                { action: "support", icon: "support_agent", title: qsTr("support") },
-                { action: "about", icon: "info", title: qsTr("about_us") },
-                { action: "privacy", icon: "privacy_tip", title: qsTr("privacy_policy") }
-            ]
-            delegate: DrawerEntry {
-                objectName: "entry_" + modelData.action
-                width: entries.width
-                iconName: modelData.icon
-                title: modelData.title
-                onClicked: drawer.activate(modelData.action)
+            DrawerHeader {
+                Layout.fillWidth: true
+                Layout.margins: 10
+                bookName: drawer.controller ? drawer.controller.bookName : ""
+                auth: authView.controller
+                onBookClicked: drawer.openPage("pages/settings/DefaultBookPage")
             }
-        }
 
-        Rectangle {
-            Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            height: 1
-            color: drawer.theme.divider
-        }
+            ListView {
+                id: entries
+                objectName: "drawerEntries"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollIndicator.vertical: ScrollIndicator {}
+                model: [
+                    { action: "profile", icon: "account_circle", title: qsTr("user_account") },
+                    { action: "books", icon: "menu_book", title: qsTr("account_books") },
+                    { action: "store", icon: "store", title: qsTr("store_profile") },
+                    { action: "calendar", icon: "calendar_month", title: qsTr("calendar_type") },
+                    { action: "language", icon: "language", title: qsTr("language") + " - " + drawer.languageName() },
+                    { action: "theme", icon: "palette", title: qsTr("theme") + " - " + drawer.themeName() },
+                    { action: "pin", icon: "lock", title: qsTr("security_pin") },
+                    { action: "support", icon: "support_agent", title: qsTr("support") },
+                    { action: "about", icon: "info", title: qsTr("about_us") },
+                    { action: "privacy", icon: "privacy_tip", title: qsTr("privacy_policy") }
+                ]
+                delegate: DrawerEntry {
+                    objectName: "entry_" + modelData.action
+                    width: entries.width
+                    iconName: modelData.icon
+                    title: modelData.title
+                    onClicked: drawer.activate(modelData.action)
+                }
+            }
 
-        DrawerEntry {
-            objectName: "entry_logout"
-            Layout.fillWidth: true
-            Layout.bottomMargin: 8
-            iconName: "logout"
-            title: qsTr("logout")
-            color: "#E53935"
-            chevron: false
-            onClicked: drawer.signOut()
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.leftMargin: 16
+                Layout.rightMargin: 16
+                height: 1
+                color: drawer.theme.divider
+            }
+
+            DrawerEntry {
+                objectName: "entry_logout"
+                Layout.fillWidth: true
+                Layout.bottomMargin: 8
+                iconName: "logout"
+                title: qsTr("logout")
+                color: "#E53935"
+                chevron: false
+                onClicked: drawer.signOut()
+            }
         }
     }
 }
