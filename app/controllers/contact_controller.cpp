@@ -253,7 +253,7 @@ QCoro::QmlTask ContactController::deleteContact(int contactId) { return written(
 QCoro::QmlTask ContactController::shareBalance(const QString &how) { return written(shareBalanceAsync(how)); }
 QCoro::QmlTask ContactController::filter(const QString &status) { return loaded(filterAsync(status)); }
 QCoro::QmlTask ContactController::search() { return loaded(searchAsync()); }
-QCoro::QmlTask ContactController::filterTransactions() { return loaded(filterTransactionsAsync()); }
+QCoro::QmlTask ContactController::filterTransactions() { return written(filterTransactionsAsync(), false); }
 QCoro::QmlTask ContactController::initAuthContact() { return loaded(initAuthContactAsync()); }
 
 // Loads ---------------------------------------------------------------------------
@@ -303,13 +303,21 @@ QCoro::Task<void> ContactController::getInfoAsync(int contactId)
 
 QCoro::Task<void> ContactController::getTransactionsAsync(int contactId)
 {
+    co_await loadTransactions(contactId, false);
+}
+
+QCoro::Task<void> ContactController::loadTransactions(int contactId, bool forFilter)
+{
     const Load load = beginListLoad(false);
     setLists({});
     if (contactId <= 0)
         co_return;
     QList<Transaction> list = co_await ContactService::transactions(contactId);
-    if (load.current())
-        setLists(std::move(list));
+    if (!load.current())
+        co_return;
+    setLists(std::move(list));
+    if (!forFilter)
+        resetFilter(false);
 }
 
 QCoro::Task<void> ContactController::filterAsync(QString status)
@@ -434,23 +442,24 @@ void ContactController::clearTransactionFilter()
     resetFilter(true);
 }
 
-QCoro::Task<void> ContactController::filterTransactionsAsync()
+QCoro::Task<bool> ContactController::filterTransactionsAsync()
 {
     const int contactId = m_currentContact ? m_currentContact->id : 0;
     if (transactionFilter().wantsAll()) {
-        co_await getTransactionsAsync(contactId);
-        co_return;
+        co_await loadTransactions(contactId, true);
+        co_return true;
     }
     // Without a current contact there is nothing to filter.
     if (!m_currentContact)
-        co_return;
+        co_return false;
     const Load load = beginListLoad(false);
     emit updated();
-    const TransactionFilter &f = transactionFilter();
-    QList<Transaction> list =
+    const TransactionFilter f = transactionFilter();
+    std::optional<QList<Transaction>> list =
         co_await ContactService::getFilteredTransactions(f.sentType(), f.startDate, f.endDate, contactId);
-    if (load.current())
-        setLists(std::move(list));
+    if (!load.current())
+        co_return false;
+    co_return takeFiltered(std::move(list));
 }
 
 // Contact mode --------------------------------------------------------------------

@@ -126,6 +126,7 @@ public:
     Q_INVOKABLE void searchTransactions(const QString &text);
     Q_INVOKABLE void setTransType(const QVariant &value);
     Q_INVOKABLE void clearTransactionFilter();
+    // Resolves to true when the filter was applied.
     Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE QCoro::QmlTask initAuthContact();
     // Dials the number through the system; false (and said so) when nothing could
@@ -146,7 +147,8 @@ public:
     QCoro::Task<bool> deleteContactAsync(int contactId);
     QCoro::Task<void> filterAsync(QString status);
     QCoro::Task<void> searchAsync();
-    QCoro::Task<void> filterTransactionsAsync();
+    // True when the filter was applied; a refused filter keeps the list shown.
+    QCoro::Task<bool> filterTransactionsAsync();
     // Restores the signed-in contact of the contact mode; concurrent callers share
     // one load, and its failure reaches each of them.
     QCoro::Task<void> initAuthContactAsync();
@@ -176,6 +178,9 @@ private:
     // Shows a list; one that is not a search result clears the search text that
     // filtered the list it replaces.
     void showContacts(QList<Contact> list, bool isSearch);
+    // The contact's whole list; unless it is the filter's own reload, no filter is
+    // chosen after it.
+    QCoro::Task<void> loadTransactions(int contactId, bool forFilter);
 
     FilterTypeListModel *m_contactTypes;
     ContactListModel *m_contacts;

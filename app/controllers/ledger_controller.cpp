@@ -1,8 +1,10 @@
 #include "controllers/ledger_controller.h"
 
 #include "base/log.h"
+#include "core/alert.h"
 #include "core/local_search.h"
 #include "core/request_alerts.h"
+#include "core/translator.h"
 
 QCoro::Task<void> LedgerController::loaded(QCoro::Task<void> task, LogArea area)
 {
@@ -80,4 +82,14 @@ void TransactionListController::setLists(QList<Transaction> list)
     m_allTransactions->setRecords(list);
     m_transactions->setRecords(std::move(list));
     emit updated();
+}
+
+bool TransactionListController::takeFiltered(std::optional<QList<Transaction>> list)
+{
+    if (!list) {
+        alert::alert(trk("request_failed"), request_alerts::kServerConnection, std::nullopt, false);
+        return false;
+    }
+    setLists(std::move(*list));
+    return true;
 }

@@ -87,8 +87,8 @@ struct TransactionFilter
     std::optional<QString> startDate;
     std::optional<QString> endDate;
 
-    // The chosen type asks for the whole list again.
-    bool wantsAll() const { return type == QLatin1String("all"); }
+    // The chosen type asks for the whole list again: "all" without a range.
+    bool wantsAll() const { return type == QLatin1String("all") && !startDate && !endDate; }
     // The type the filter request sends: "all" while none is chosen.
     QString sentType() const { return type.value_or(QStringLiteral("all")); }
 };
@@ -137,6 +137,9 @@ protected:
     // A load of the lists, answered through setLists() while current.
     Load beginListLoad(bool busy) { return Load(this, m_listGeneration, busy); }
     void setLists(QList<Transaction> list);
+    // Shows the answer of a filter read; a refused one (none) keeps the lists, is
+    // reported, and yields false.
+    bool takeFiltered(std::optional<QList<Transaction>> list);
     // Answers of the list loads under way are dropped.
     void dropListLoads() { ++m_listGeneration; }
 

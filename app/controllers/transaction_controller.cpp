@@ -293,14 +293,22 @@ QCoro::QmlTask TransactionController::getAll() { return loaded(getAllAsync()); }
 QCoro::QmlTask TransactionController::add(const QString &type, int contactId) { return written(addAsync(type, contactId), false); }
 QCoro::QmlTask TransactionController::edit(const QString &type, int transactionId) { return written(editAsync(type, transactionId), false); }
 QCoro::QmlTask TransactionController::deleteTrans(int transactionId, int contactId) { return written(deleteTransAsync(transactionId, contactId), false); }
-QCoro::QmlTask TransactionController::filterTransactions() { return loaded(filterTransactionsAsync()); }
+QCoro::QmlTask TransactionController::filterTransactions() { return written(filterTransactionsAsync(), false); }
 
 QCoro::Task<void> TransactionController::getAllAsync()
 {
+    co_await loadAll(false);
+}
+
+QCoro::Task<void> TransactionController::loadAll(bool forFilter)
+{
     const Load load = beginListLoad(true);
     QList<Transaction> list = co_await TransactionService::getAll();
-    if (load.current())
-        setLists(std::move(list));
+    if (!load.current())
+        co_return;
+    setLists(std::move(list));
+    if (!forFilter)
+        resetFilter(false);
 }
 
 bool TransactionController::matchesSearch(const Transaction &t, const QString &q)
@@ -419,15 +427,17 @@ void TransactionController::clearFilter()
     resetFilter(false);
 }
 
-QCoro::Task<void> TransactionController::filterTransactionsAsync()
+QCoro::Task<bool> TransactionController::filterTransactionsAsync()
 {
     if (transactionFilter().wantsAll()) {
-        co_await getAllAsync();
-        co_return;
+        co_await loadAll(true);
+        co_return true;
     }
     const Load load = beginListLoad(true);
-    const TransactionFilter &f = transactionFilter();
-    QList<Transaction> list = co_await TransactionService::getFilteredTransactions(f.sentType(), f.startDate, f.endDate);
-    if (load.current())
-        setLists(std::move(list));
+    const TransactionFilter f = transactionFilter();
+    std::optional<QList<Transaction>> list =
+        co_await TransactionService::getFilteredTransactions(f.sentType(), f.startDate, f.endDate);
+    if (!load.current())
+        co_return false;
+    co_return takeFiltered(std::move(list));
 }

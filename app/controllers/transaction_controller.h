@@ -104,6 +104,7 @@ public:
     // Attaches a prepared receipt file (what the picker hands back).
     Q_INVOKABLE void setReceipt(const QString &path);
     Q_INVOKABLE void clearReceipt();
+    // Resolves to true when the filter was applied.
     Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE void setType(const QVariant &value);
     Q_INVOKABLE void clearFilter();
@@ -114,7 +115,8 @@ public:
     QCoro::Task<bool> editAsync(QString type, int transactionId);
     // True when the backend took the delete.
     QCoro::Task<bool> deleteTransAsync(int transactionId, int contactId);
-    QCoro::Task<void> filterTransactionsAsync();
+    // True when the filter was applied; a refused filter keeps the list shown.
+    QCoro::Task<bool> filterTransactionsAsync();
 
     // Test hook: the clock the form's "today" and "now" come from.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
@@ -130,6 +132,8 @@ private:
     // The receipt's Base64 ("" without one); none when the file cannot be used (shown).
     std::optional<QString> receiptForSending(const QString &title) const;
     QCoro::Task<void> reloadContact(int contactId, bool listFirst);
+    // The whole list; unless it is the filter's own reload, no filter is chosen after it.
+    QCoro::Task<void> loadAll(bool forFilter);
 
     QString m_amount;
     QString m_number;

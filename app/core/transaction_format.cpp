@@ -2,6 +2,7 @@
 
 #include "base/money.h"
 #include "core/translator.h"
+#include "models/transaction.h"
 #include "services/receipt_image.h"
 
 #include <QQmlEngine>
@@ -65,7 +66,8 @@ QString TransactionFormat::formatTransactionNo(const QVariant &number)
 
 QString TransactionFormat::formatTime(const QString &date, bool showTime, const QString &language)
 {
-    const QString trimmed = asciiDigits(date.trimmed());
+    // A stamp with a zone shows its local time, as the list groups it by its local day.
+    const QString trimmed = asciiDigits(Transaction::localStamp(date));
     if (!showTime || trimmed.isEmpty())
         return {};
     static const QRegularExpression blanks(QStringLiteral("\\s+"));

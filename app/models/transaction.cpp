@@ -52,6 +52,29 @@ bool Transaction::holdsTime(const QString &date)
     return timePattern().match(date).hasMatch();
 }
 
+QString Transaction::localStamp(const QString &date)
+{
+    const QString d = date.trimmed();
+    // Without a "T", "Z", "+" or a "-" after the day there is no zone to read.
+    if (!d.contains(u'T') && !d.contains(u'Z') && !d.contains(u'+') && d.lastIndexOf(u'-') < 10)
+        return d;
+    bool seconds = false;
+    if (const std::optional<QDateTime> local = localOfZoned(d, &seconds))
+        return local->toString(seconds ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm"));
+    static const QRegularExpression dayThenT(QStringLiteral("^(\\d{4}-\\d{1,2}-\\d{1,2})T(?=\\d)"));
+    const QRegularExpressionMatch m = dayThenT.match(d);
+    return m.hasMatch() ? m.captured(1) + u' ' + d.mid(m.capturedEnd()) : d;
+}
+
+QString Transaction::localDay(const QString &date)
+{
+    const QString d = localStamp(date);
+    qsizetype end = 0;
+    while (end < d.size() && !d.at(end).isSpace())
+        ++end;
+    return d.left(end);
+}
+
 QString Transaction::readDate(const QString &transactionDate, const QString &createdAt)
 {
     const QString d = transactionDate.trimmed();

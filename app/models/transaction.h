@@ -74,6 +74,11 @@ public:
     static QString sendDate(const QString &date, const QDateTime &now);
     // Whether the text holds a time after "T" or a blank ("2025-01-05 9:10").
     static bool holdsTime(const QString &date);
+    // A date as the local clock writes it: a stamp with a zone ("2025-01-05T22:30:00Z")
+    // in local time, "2025-01-05T09:10" as "2025-01-05 09:10"; anything else trimmed.
+    static QString localStamp(const QString &date);
+    // The day of localStamp(date): its first blank-separated word; empty for a blank date.
+    static QString localDay(const QString &date);
 
     // The list roles, with their QML names.
     enum Role {

@@ -101,16 +101,20 @@ QCoro::Task<QList<Contact>> ContactService::search(QString query)
         url(QStringLiteral("/user/search-contacts/%1/%2").arg(bookId()).arg(searchSegment(query))));
 }
 
-QCoro::Task<QList<Transaction>> ContactService::getFilteredTransactions(QString type, std::optional<QString> startDate,
-                                                                        std::optional<QString> endDate, int contactId)
+QCoro::Task<std::optional<QList<Transaction>>>
+ContactService::getFilteredTransactions(QString type, std::optional<QString> startDate,
+                                        std::optional<QString> endDate, int contactId)
 {
     FormBody body;
     body.add(QStringLiteral("start_date"), startDate.value_or(QString()))
         .add(QStringLiteral("end_date"), endDate.value_or(QString()))
         .add(QStringLiteral("type"), type);
-    co_return co_await directList<Transaction>(
+    const ApiAnswer answer = co_await ApiHelper::send(
         QByteArrayLiteral("POST"), url(QStringLiteral("/user/filter-contacts-transactions/%1").arg(contactId)),
-        std::move(body));
+        std::move(body), directHeaders());
+    if (answer.status != 200)
+        co_return std::nullopt;
+    co_return json_read::dataList<Transaction>(answer.json());
 }
 
 QCoro::Task<WriteAnswer> ContactService::authContact(QString phone, QString username)

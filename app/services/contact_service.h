@@ -29,7 +29,8 @@ public:
     static QCoro::Task<QList<Contact>> filter(QString status);
     // The text travels as one path segment, every reserved character encoded.
     static QCoro::Task<QList<Contact>> search(QString query);
-    static QCoro::Task<QList<Transaction>> getFilteredTransactions(QString type, std::optional<QString> startDate,
+    // A direct filter read of the contact's transactions; none on a status other than 200.
+    static QCoro::Task<std::optional<QList<Transaction>>> getFilteredTransactions(QString type, std::optional<QString> startDate,
                                                                    std::optional<QString> endDate, int contactId);
 
     // The contact sign-in (no bearer header); its answer, shown by the caller.

@@ -14,9 +14,9 @@ QCoro::Task<QList<Transaction>> TransactionService::getAll()
         url(QStringLiteral("/user/%1/transactions/%2").arg(userId()).arg(book)), bearerHeader());
 }
 
-QCoro::Task<QList<Transaction>> TransactionService::getFilteredTransactions(QString type,
-                                                                            std::optional<QString> startDate,
-                                                                            std::optional<QString> endDate)
+QCoro::Task<std::optional<QList<Transaction>>>
+TransactionService::getFilteredTransactions(QString type, std::optional<QString> startDate,
+                                            std::optional<QString> endDate)
 {
     QMap<QString, QString> headers = bearerHeader();
     headers.insert(QStringLiteral("Accept"), QStringLiteral("application/json"));
@@ -28,7 +28,7 @@ QCoro::Task<QList<Transaction>> TransactionService::getFilteredTransactions(QStr
         QByteArrayLiteral("POST"), url(QStringLiteral("/user/%1/transactions/%2").arg(userId()).arg(bookId())),
         std::move(body), headers);
     if (answer.status != 200)
-        co_return QList<Transaction>{};
+        co_return std::nullopt;
     co_return json_read::dataList<Transaction>(answer.json());
 }
 

@@ -15,8 +15,8 @@ class APP_EXPORT TransactionService
 public:
     // The current book's transactions, through the response cache.
     static QCoro::Task<QList<Transaction>> getAll();
-    // A direct filter read; an empty list on a status other than 200.
-    static QCoro::Task<QList<Transaction>> getFilteredTransactions(QString type, std::optional<QString> startDate,
+    // A direct filter read; none on a status other than 200.
+    static QCoro::Task<std::optional<QList<Transaction>>> getFilteredTransactions(QString type, std::optional<QString> startDate,
                                                                    std::optional<QString> endDate);
     // Writes: the backend's answer, shown by the caller.
     static QCoro::Task<WriteAnswer> add(Transaction transaction);

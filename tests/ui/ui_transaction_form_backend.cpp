@@ -3,6 +3,7 @@
 // delete that went through closes it, and the stored receipt comes from the site.
 #include "../unit/test_support.h"
 #include "form_host.h"
+#include "../unit/standin_session.h"
 
 #include "constants/constant.h"
 #include "constants/local_store.h"
@@ -42,13 +43,7 @@ class UiTransactionFormBackend : public QObject
         return item && item->isVisible();
     }
 
-    void fail(const QString &mode, const QString &path)
-    {
-        QCOMPARE(m_backend.client()
-                     .post(m_backend.siteRoot() + "/__test/fail", {{"mode", mode}, {"path", path}, {"count", "1"}})
-                     .status,
-                 200);
-    }
+    void fail(const QString &mode, const QString &path) { QVERIFY(failNextAnswer(m_backend, mode, path)); }
     // No request of the application under way, and the controller not busy.
     bool settled()
     {
@@ -133,16 +128,7 @@ private slots:
     {
         // The stores are found under the application's identity: set it first.
         app_main::setIdentity();
-        QVERIFY(m_backend.start({"--test-hooks"}));
-        qputenv("RAVANIK_BACKEND_URL", m_backend.baseUrl().toUtf8());
-        QCoro::waitFor(constant::loadProtected());
-        LocalStore::instance().open(m_folder.path());
-        QVERIFY(CacheService::open(m_folder.path()));
-        m_account = m_backend.createAccount("form@example.test");
-        QVERIFY(m_account.ok());
-        constant::saveData("id", QString::number(m_account.userId));
-        constant::saveData("token", m_account.token);
-        constant::saveIntData("book_id", int(m_account.bookId));
+        QVERIFY(startSignedIn(m_backend, m_folder.path(), "form@example.test", m_account));
         const StandinReply made = m_backend.client().post(
             api(QStringLiteral("/user/%1/%2/contacts").arg(m_account.userId).arg(m_account.bookId)),
             {{"name", u"مریم"_qs}, {"phone", "0700000009"}, {"note", ""}, {"type", "customer"}, {"username", "0700000009"}},

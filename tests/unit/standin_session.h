@@ -28,3 +28,12 @@ inline bool startSignedIn(StandinProcess &backend, const QString &folder, const 
     constant::saveIntData(QStringLiteral("book_id"), int(account.bookId));
     return true;
 }
+
+// The stand-in's next answer under `path` fails in the given way (its /__test/fail hook).
+inline bool failNextAnswer(StandinProcess &backend, const QString &mode, const QString &path)
+{
+    return backend.client()
+               .post(backend.siteRoot() + "/__test/fail", {{"mode", mode}, {"path", path}, {"count", "1"}})
+               .status
+        == 200;
+}
