@@ -57,7 +57,7 @@ Page {
         Text {
             Layout.fillWidth: true
             text: field.label
-            color: page.theme.text
+            color: ThemeMode.theme.text
             font.family: "Vazirmatn"
             font.pixelSize: 14
             horizontalAlignment: Text.AlignLeft
@@ -68,8 +68,8 @@ Page {
             Layout.fillWidth: true
             Layout.preferredHeight: Math.max(50, 26 * field.lines + 24)
             placeholderText: field.hint
-            placeholderTextColor: page.theme.subtleText
-            color: page.theme.text
+            placeholderTextColor: ThemeMode.theme.subtleText
+            color: ThemeMode.theme.text
             font.family: "Vazirmatn"
             font.pixelSize: 15
             wrapMode: TextEdit.Wrap
@@ -81,14 +81,14 @@ Page {
             Keys.onReturnPressed: (event) => { event.accepted = field.lines <= 1 }
             background: Rectangle {
                 radius: 14
-                color: page.theme.fieldFill
+                color: ThemeMode.theme.fieldFill
                 border.color: field.error !== "" ? "#D32F2F"
-                            : area.activeFocus ? page.theme.fieldFocused : page.theme.fieldOutline
-                border.width: area.activeFocus ? page.theme.fieldFocusedWidth : 1
+                            : area.activeFocus ? ThemeMode.theme.fieldFocused : ThemeMode.theme.fieldOutline
+                border.width: area.activeFocus ? ThemeMode.theme.fieldFocusedWidth : 1
             }
             Icon {
                 name: field.iconName
-                color: page.theme.subtleText
+                color: ThemeMode.theme.subtleText
                 size: 22
                 width: 44
                 height: 50
