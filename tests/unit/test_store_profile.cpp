@@ -1,6 +1,7 @@
 // The store profile kept in the cache box, the logo the form takes, and the printed
 // invoice as a reader sees it (poppler's tools).
 #include "test_support.h"
+#include "pdf_reading.h"
 
 #include "constants/cache_service.h"
 #include "controllers/store_profile_controller.h"
@@ -26,24 +27,6 @@
 #include <QTemporaryDir>
 
 namespace {
-
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning() << program << args << p.readAllStandardError();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Text as a reader searches it: presentation forms folded, direction marks gone.
-QString readable(QString text)
-{
-    text = text.normalized(QString::NormalizationForm_KC);
-    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
-    return text.remove(marks);
-}
 
 class ScriptedPicker : public ImagePicker
 {
@@ -368,7 +351,7 @@ private slots:
         QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts"))));
         const QStringList fonts = run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(fonts.size(), 3); // two heading lines and one font
-        QVERIFY2(fonts[2].contains(QRegularExpression(QStringLiteral("Vazirmatn.*yes\\s+yes"))), qPrintable(fonts[2]));
+        QVERIFY2(fonts[2].startsWith(QStringLiteral("Vazirmatn")) && fonts[2].contains(QRegularExpression(QStringLiteral("Identity-H\\s+yes"))), qPrintable(fonts[2]));
 
         const QString text = readable(run(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}));
         QVERIFY2(text.contains(QStringLiteral("Karimi Store")), qPrintable(text));
@@ -386,12 +369,13 @@ private slots:
         const QString storeLabel = type == QLatin1String("sale") ? trk("invoice_seller") : trk("contact_type_customer");
         const QString otherLabel = type == QLatin1String("sale") ? trk("invoice_buyer") : trk("contact_type_vendor");
         const QString flat = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        QVERIFY2(flat.contains(QRegularExpression(QRegularExpression::escape(storeLabel) + QStringLiteral(":\\s*Karimi Store"))
-                 ) || flat.contains(QRegularExpression(QStringLiteral("Karimi Store\\s*:\\s*") + QRegularExpression::escape(storeLabel))),
-                 qPrintable(flat));
-        QVERIFY2(flat.contains(otherLabel + QStringLiteral(": \u2014")) || flat.contains(QStringLiteral("\u2014 :") + otherLabel)
-                     || flat.contains(QStringLiteral("\u2014 :") + QStringLiteral(" ") + otherLabel),
-                 qPrintable(flat));
+        // pdftotext gives a right-to-left line's colon after the value.
+        const auto labelledAs = [&flat](const QString &label, const QString &value) {
+            return flat.contains(QRegularExpression(QRegularExpression::escape(label) + QStringLiteral("(:\\s*)?")
+                                                    + QRegularExpression::escape(value)));
+        };
+        QVERIFY2(labelledAs(storeLabel, QStringLiteral("Karimi Store")), qPrintable(flat));
+        QVERIFY2(labelledAs(otherLabel, QStringLiteral("\u2014")), qPrintable(flat));
 
         // The "#" column stands at the start edge: the right one in Persian.
         const qreal hash = wordX(pdf, QStringLiteral("#"));
