@@ -245,8 +245,9 @@ std::shared_ptr<pdf::Document> invoiceDocument(const ProductInvoice &invoice, co
 
     // Total, at the end of its line.
     doc->add(pdf::gap(14));
-    auto totalLabel = pdf::text(tr("total_amount"), {11, true, kPrimary});
+    auto totalLabel = pdf::box(pdf::text(tr("total_amount"), {11, true, kPrimary}));
     totalLabel->flex = 1;
+    totalLabel->expand = true;
     auto totalAmount = amountWithCurrency(invoiceMoney(invoice.totalAmount), info.currency, true, kPrimary, 15, 8, dir);
     std::static_pointer_cast<pdf::Box>(totalAmount)->expand = false;
     auto totalRow = pdf::row({totalLabel, totalAmount});

@@ -52,6 +52,13 @@ class UiStoreProfile : public QObject
         image.save(&buffer, "PNG");
         return QString::fromLatin1(bytes.toBase64());
     }
+    // The save button lies below the fold: its action, as the button runs it.
+    bool pressSave() const
+    {
+        QVariant saved;
+        QMetaObject::invokeMethod(item(QStringLiteral("storeProfilePage")), "save", Q_RETURN_ARG(QVariant, saved));
+        return saved.toBool();
+    }
     void open()
     {
         Navigator::instance().replaceAll(QStringLiteral("auth/PinLockScreen"));
@@ -103,6 +110,7 @@ private slots:
                                     fa ? QStringLiteral("\u062A\u0627\u0632\u0647 \u0647\u0631 \u0631\u0648\u0632")
                                        : QStringLiteral("Fresh every day"),
                                     logoBase64()));
+        AlertQueue::instance().clear();
         open();
         QCOMPARE(input(QStringLiteral("nameField"))->property("text").toString(), m_store->profile().name);
         QCOMPARE(input(QStringLiteral("phoneField"))->property("text").toString(), m_store->profile().phoneNumbers);
@@ -119,9 +127,11 @@ private slots:
         // A name of blanks is refused in the field, nothing saved.
         input(QStringLiteral("nameField"))->setProperty("text", QStringLiteral("   "));
         AlertQueue::instance().clear();
-        QVERIFY(m_app.click(QStringLiteral("saveButton")));
-        QTRY_VERIFY(item(QStringLiteral("nameField")) && itemsNamed(item(QStringLiteral("nameField")), QStringLiteral("error")).value(0)
-                    && itemsNamed(item(QStringLiteral("nameField")), QStringLiteral("error")).value(0)->isVisible());
+        QVERIFY(!pressSave());
+        QQuickItem *error = itemsNamed(item(QStringLiteral("nameField")), QStringLiteral("error")).value(0);
+        QVERIFY(error);
+        QTRY_VERIFY(error->isVisible());
+        QCOMPARE(error->property("text").toString(), trk("store_name_required"));
         QCOMPARE(m_store->profile().name, QStringLiteral("Old Name"));
         QVERIFY(!AlertQueue::instance().showing());
 
@@ -131,7 +141,7 @@ private slots:
         QVERIFY(m_app.click(QStringLiteral("removeLogoButton")));
         QTRY_VERIFY(!item(QStringLiteral("removeLogoButton")));
         QTRY_VERIFY(item(QStringLiteral("storefrontIcon")));
-        QVERIFY(m_app.click(QStringLiteral("saveButton")));
+        QVERIFY(pressSave());
         QTRY_COMPARE(m_store->profile().name, QStringLiteral("New Name"));
         QCOMPARE(m_store->profile().slogan, QStringLiteral("Best prices"));
         QCOMPARE(m_store->profile().logoBase64, QString());
