@@ -488,10 +488,12 @@ void Table::paintRows(QPainter &painter, const QRectF &rect, const LayoutContext
     }
     if (lines.verticalWidth > 0) {
         painter.setPen(QPen(lines.vertical, lines.verticalWidth));
-        qreal x = left;
+        // The widths run from the start edge: the right one on a right-to-left page.
+        const bool rtl = ctx.direction == Qt::RightToLeft;
+        qreal x = rtl ? right : left;
         painter.drawLine(QPointF(x, rect.top()), QPointF(x, y));
         for (qreal w : m_widths) {
-            x += w;
+            x += rtl ? -w : w;
             painter.drawLine(QPointF(x, rect.top()), QPointF(x, y));
         }
     }

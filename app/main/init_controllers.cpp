@@ -9,6 +9,7 @@
 #include "controllers/main_controller.h"
 #include "controllers/product_controller.h"
 #include "controllers/setting_controller.h"
+#include "controllers/store_profile_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
 #include "core/request_alerts.h"
@@ -19,6 +20,7 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
     ControllerRegistry &registry = ControllerRegistry::instance();
     // Permanent: CurrencyController, StoreProfileController, AuthController; then the lazy ones.
     registry.putPermanent(new CurrencyController);
+    registry.putPermanent(new StoreProfileController);
     registry.putPermanent(new AuthController);
     registry.lazyPut<MainController>([] { return new MainController; });
     registry.lazyPut<BookController>([] { return new BookController; });

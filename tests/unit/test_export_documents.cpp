@@ -2,6 +2,7 @@
 // unzipped workbook), the layout layer's paging, and the export operations of
 // SettingController with the print, share and open steps replaced.
 #include "test_support.h"
+#include "pdf_reading.h"
 
 #include "controllers/setting_controller.h"
 #include "core/alert.h"
@@ -28,26 +29,6 @@
 #include <QXmlStreamReader>
 
 namespace {
-
-QString run(const QString &program, const QStringList &args, QByteArray input = {})
-{
-    QProcess p;
-    p.start(program, args);
-    if (!input.isEmpty())
-        p.write(input);
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        qWarning() << program << args << p.readAllStandardError();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
-
-// Text as a reader searches it: presentation forms folded, direction marks gone.
-QString readable(QString text)
-{
-    text = text.normalized(QString::NormalizationForm_KC);
-    static const QRegularExpression marks(QStringLiteral("[\\x{200E}\\x{200F}\\x{202A}-\\x{202E}\\x{2066}-\\x{2069}]"));
-    return text.remove(marks);
-}
 
 QString pdfText(const QString &path, int page = 0)
 {

@@ -15,7 +15,7 @@ Rectangle {
     property int revision: 0
     signal bookClicked()
 
-    ControllerView { id: storeView; type: "StoreProfileController"; optional: true }
+    ControllerView { id: storeView; type: "StoreProfileController" }
     Connections { target: storeView; function onUpdated() { header.revision++ } }
     Connections { target: header.auth; ignoreUnknownSignals: true; function onUpdated() { header.revision++ } }
 
@@ -25,8 +25,8 @@ Rectangle {
         return name !== "" ? name : qsTr("app_title")
     }
     // A saved logo comes as an image address from the store profile; the asset otherwise.
-    readonly property url logoSource: profile && profile.logoSource ? profile.logoSource
-                                                                    : "qrc:/Ravanik/assets/images/logo.jpg"
+    readonly property url logoSource: profile && String(profile.logoSource) !== "" ? profile.logoSource
+                                                                                   : "qrc:/Ravanik/assets/images/logo.jpg"
     readonly property string userName: {
         revision
         const user = auth ? auth.user : null
