@@ -47,7 +47,7 @@ public:
 
 QString plain(QString text)
 {
-    for (char16_t mark : {0x2066, 0x2069})
+    for (char16_t mark : {0x2066, 0x2069, 0x200E, 0x200F})
         text.remove(QChar(mark));
     return text;
 }

@@ -187,8 +187,8 @@ private slots:
         receipt.setTransactionValue(QVariantMap{{u"type"_qs, u"credit"_qs}, {u"amount"_qs, 1500},
                                                 {u"balance_after"_qs, -3}, {u"contact"_qs, u"Ali"_qs},
                                                 {u"transaction_no"_qs, QVariant::fromValue(nullptr)}});
-        QCOMPARE(receipt.transaction().value<Transaction>().amount, 1500.0);
-        QVERIFY(!receipt.transaction().value<Transaction>().transactionNo);
+        QCOMPARE(receipt.transaction().amount, 1500.0);
+        QVERIFY(!receipt.transaction().transactionNo);
         QCOMPARE(receipt.texts().value(u"contactText"_qs).toString(), u"Ali"_qs);
         QCOMPARE(receipt.texts().value(u"balance"_qs).toDouble(), -3.0);
     }

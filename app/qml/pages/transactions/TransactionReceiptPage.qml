@@ -24,10 +24,15 @@ Page {
         return "\u2066" + text + "\u2069"
     }
 
+    // A line that reads in the receipt's direction whatever script it starts with.
+    function _inReceiptDirection(text) {
+        return (english ? "\u200E" : "\u200F") + text
+    }
+
     // Captures the receipt after its frame is drawn and hands it to the sharing
     // service; target 0 save as, 1 copy, 2 open.
     function shareReceipt(target) {
-        if (!page.visible || !receiptFrame.window)
+        if (!page.visible || !receiptFrame.Window.window)
             return
         const grabbing = receiptFrame.grabToImage(function(result) {
             receipt.share(result.image, target)
@@ -201,8 +206,8 @@ Page {
                         objectName: "receiptBalance"
                         Layout.fillWidth: true
                         Layout.topMargin: 4
-                        text: (page.texts.balanceLabel || "") + ": " + page._isolate(page.texts.balanceText || "")
-                              + " (" + (page.texts.statusWord || "") + ")"
+                        text: page._inReceiptDirection((page.texts.balanceLabel || "") + ": "
+                              + page._isolate(page.texts.balanceText || "") + " (" + (page.texts.statusWord || "") + ")")
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.family: "Vazirmatn"
@@ -214,7 +219,7 @@ Page {
                     Text {
                         objectName: "receiptSentence"
                         Layout.fillWidth: true
-                        text: page.texts.sentence || ""
+                        text: page._inReceiptDirection(page.texts.sentence || "")
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.family: "Vazirmatn"
