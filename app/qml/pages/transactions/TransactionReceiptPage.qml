@@ -147,7 +147,7 @@ Page {
                     Text {
                         objectName: "receiptDateLine"
                         Layout.fillWidth: true
-                        text: page._isolate(page.texts.dateLine || "")
+                        text: page._inReceiptDirection(page.texts.dateLine || "")
                         textFormat: Text.PlainText
                         font.family: "Vazirmatn"
                         font.pixelSize: 15
