@@ -26,6 +26,7 @@ QCoro::Task<OutputResult> printAndShare(std::shared_ptr<const pdf::Document> doc
     switch (shared.status) {
     case ShareResult::Copied:
     case ShareResult::Saved:
+    case ShareResult::Opened:
         co_return OutputResult::Shared;
     case ShareResult::Dismissed:
         co_return OutputResult::Dismissed;

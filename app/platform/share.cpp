@@ -4,8 +4,10 @@
 #include "platform/url_launcher.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QStandardPaths>
 
 namespace {
@@ -82,5 +84,61 @@ QCoro::Task<ShareResult> Share::openFile(const QByteArray &data, const QString &
         co_return result;
     }
     result.status = ShareResult::Opened;
+QCoro::Task<ShareResult> Share::shareImage(const QByteArray &png, ImageShareTarget target, const QString &,
+                                           const QString &subject)
+{
+    ShareResult result;
+    result.status = ShareResult::Failed;
+    const QImage image = QImage::fromData(png, "PNG");
+    if (image.isNull()) {
+        result.error = QStringLiteral("not a PNG image");
+        co_return result;
+    }
+    switch (target) {
+    case ImageShareTarget::SaveAs: {
+        const QString base = FileSaver::cleanFileName(subject.isEmpty() ? QStringLiteral("image") : subject);
+        const FileSaveResult saved = co_await FileSaver::instance().saveFile(
+            base + QStringLiteral(".png"), png, QStringLiteral("PNG (*.png)"));
+        result.path = saved.path;
+        result.error = saved.error;
+        result.status = saved.status == FileSaveResult::Saved       ? ShareResult::Saved
+                        : saved.status == FileSaveResult::Cancelled ? ShareResult::Dismissed
+                                                                    : ShareResult::Failed;
+        co_return result;
+    }
+    case ImageShareTarget::Copy: {
+        QClipboard *clipboard = QGuiApplication::clipboard();
+        if (!clipboard) {
+            result.error = QStringLiteral("no clipboard");
+            co_return result;
+        }
+        clipboard->setImage(image);
+        result.status = ShareResult::Copied;
+        co_return result;
+    }
+    case ImageShareTarget::Open: {
+        // The viewer reads the file after we return, so it stays in the temporary folder.
+        const QString folder = QDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation))
+                                   .filePath(QStringLiteral("ravanik-shared"));
+        if (!QDir().mkpath(folder)) {
+            result.error = QStringLiteral("no temporary folder");
+            co_return result;
+        }
+        const QString path = QDir(folder).filePath(
+            QStringLiteral("image-%1.png").arg(QDateTime::currentMSecsSinceEpoch()));
+        const FileSaveResult written = FileSaver::writeFile(path, png);
+        if (written.status != FileSaveResult::Saved) {
+            result.error = written.error;
+            co_return result;
+        }
+        result.path = path;
+        if (!UrlLauncher::instance().openFile(path)) {
+            result.error = QStringLiteral("no application opened the image");
+            co_return result;
+        }
+        result.status = ShareResult::Opened;
+        co_return result;
+    }
+    }
     co_return result;
 }

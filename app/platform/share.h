@@ -11,14 +11,18 @@ struct ShareResult
 {
     enum Status { Copied, Saved, Opened, Dismissed, Failed };
     Status status = Dismissed;
-    // The saved file, for Saved and Opened.
+    // The saved file, for Saved; the opened one, for Opened.
     QString path;
     QString error;
 };
 
-// Sharing of a text or a file. The desktop has no share sheet: a text is copied
-// to the clipboard, a file is saved where the user chooses or opened in the
-// system's application for its type.
+// What the user chose to do with an image offered for sharing.
+enum class ImageShareTarget { SaveAs, Copy, Open };
+
+// Sharing of a text, a file or an image. The desktop has no share sheet: a text is
+// copied to the clipboard, a file is saved where the user chooses or opened in the
+// system's application for its type, and an image is saved, copied or opened in the
+// desktop's viewer as the user chose.
 class APP_EXPORT Share : public NativeService
 {
     Q_OBJECT
@@ -35,6 +39,10 @@ public:
     // system's application for its type.
     virtual QCoro::Task<ShareResult> openFile(const QByteArray &data, const QString &fileName,
                                               const QString &mimeType = {});
+    // `png` is an encoded PNG image; `text` and `subject` go with it where the
+    // target takes them. The desktop's way unless a platform has its own sheet.
+    virtual QCoro::Task<ShareResult> shareImage(const QByteArray &png, ImageShareTarget target,
+                                                const QString &text = {}, const QString &subject = {});
 };
 
 class APP_EXPORT DesktopShare : public Share

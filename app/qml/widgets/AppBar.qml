@@ -10,6 +10,8 @@ ToolBar {
     property string title: ""
     // The leading button shows a cross and runs `closeClicked` instead of going back.
     property bool closing: false
+    // Buttons at the trailing end, after the title.
+    default property alias actions: actionRow.data
     signal closeClicked()
 
     height: 56
@@ -39,6 +41,10 @@ ToolBar {
             color: ThemeMode.theme.text
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignLeft
+        }
+        RowLayout {
+            id: actionRow
+            spacing: 0
         }
     }
 }
