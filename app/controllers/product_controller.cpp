@@ -299,6 +299,14 @@ void ProductController::setUnit(const QString &code)
     emit updated();
 }
 
+QVariantList ProductController::unitOptions()
+{
+    QVariantList out;
+    for (const product_units::Unit &u : product_units::table())
+        out.append(QVariantMap{{QStringLiteral("code"), u.code}, {QStringLiteral("label"), u.labelKey}});
+    return out;
+}
+
 void ProductController::clearForm()
 {
     m_name.clear();

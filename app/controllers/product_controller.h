@@ -65,6 +65,8 @@ class APP_EXPORT ProductController : public LedgerController
     // Product form.
     /// Unit code chosen in the product form ("piece" by default).
     Q_PROPERTY(QString unit READ unit WRITE setUnit NOTIFY fieldsChanged)
+    /// The unit table as a list of {code, label} maps (label: its translation key).
+    Q_PROPERTY(QVariantList unitOptions READ unitOptions CONSTANT)
     /// Product form: name.
     Q_PROPERTY(QString nameController READ nameController WRITE setNameController NOTIFY fieldsChanged)
     /// Product form: sale price text.
@@ -143,6 +145,7 @@ public:
     double grossProfit() const { return m_grossProfit; }
 
     QString unit() const { return m_unit; }
+    static QVariantList unitOptions();
     QString nameController() const { return m_name; }
     QString salePriceController() const { return m_salePrice; }
     QString purchasePriceController() const { return m_purchasePrice; }
