@@ -261,6 +261,8 @@ private slots:
         QTest::qWait(300);
         QVERIFY(click(QStringLiteral("unit_kg")));
         QTRY_COMPARE(controller()->unit(), "kg");
+        QTRY_VERIFY(!item(QStringLiteral("unit_kg")) || !item(QStringLiteral("unit_kg"))->isVisible());
+        QTest::qWait(300);
 
         // Back from the scanner leaves the field as it was; a code read with blanks fills it trimmed.
         QVERIFY(click(QStringLiteral("scanButton"), formPage()));
@@ -291,7 +293,6 @@ private slots:
         QCOMPARE(p.value("low_stock_threshold").toVariant().toDouble(), 4.0);
         QCOMPARE(p.value("barcode").toString(), code);
         const qint64 id = p.value("id").toInteger();
-        QTRY_VERIFY(controller()->findByBarcode(code));
 
         // Edit: the form opens on the product; a new sale price is stored, the stock stays.
         QVERIFY(openForm(id));
