@@ -99,6 +99,11 @@ void ProductController::setField(QString &field, const QString &text)
         emit fieldsChanged();
 }
 
+void ProductController::setNumberField(QString &field, const QString &text)
+{
+    setField(field, typed_number::normalized(text));
+}
+
 void ProductController::followBookSwitch()
 {
     // The previous book's lists and late answers go; loads of the new book need not

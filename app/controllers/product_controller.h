@@ -154,11 +154,11 @@ public:
     QString lowStockThresholdController() const { return m_threshold; }
     QString searchController() const { return m_search; }
     void setNameController(const QString &text) { setField(m_name, text); }
-    void setSalePriceController(const QString &text) { setField(m_salePrice, text); }
-    void setPurchasePriceController(const QString &text) { setField(m_purchasePrice, text); }
-    void setStockController(const QString &text) { setField(m_stock, text); }
+    void setSalePriceController(const QString &text) { setNumberField(m_salePrice, text); }
+    void setPurchasePriceController(const QString &text) { setNumberField(m_purchasePrice, text); }
+    void setStockController(const QString &text) { setNumberField(m_stock, text); }
     void setBarcodeController(const QString &text) { setField(m_barcode, text); }
-    void setLowStockThresholdController(const QString &text) { setField(m_threshold, text); }
+    void setLowStockThresholdController(const QString &text) { setNumberField(m_threshold, text); }
     FormKey *formKey() const { return m_formKey; }
 
     FormKey *invoiceFormKey() const { return m_invoiceFormKey; }
@@ -267,6 +267,8 @@ private:
     // Creates the form's product (no id) or changes the product of that id.
     QCoro::Task<bool> writeForm(std::optional<int> productId);
     void setField(QString &field, const QString &text);
+    // A typed number is kept with ASCII digits and signs.
+    void setNumberField(QString &field, const QString &text);
     void followBookSwitch();
     bool validateForm();
     // Shows a write's answer under "Products" (a refusal's own message as well); true

@@ -256,6 +256,8 @@ private slots:
         typeInto("salePriceField", u"١٥٠٠"_qs);
         typeInto("stockField", u"۳۰"_qs);
         typeInto("thresholdField", "4");
+        QCOMPARE(text("purchasePriceField", formPage()), "1200.5");
+        QCOMPARE(text("salePriceField", formPage()), "1500");
         QVERIFY(click(QStringLiteral("unitBox"), formPage()));
         QTRY_VERIFY(item(QStringLiteral("unit_kg")) && item(QStringLiteral("unit_kg"))->isVisible());
         QTest::qWait(300);
