@@ -3,6 +3,7 @@
 #include <QList>
 #include <QQuickItem>
 #include <QString>
+#include <QTest>
 
 // Every item of that object name in the visual tree under root, root first, in
 // the order the tree is drawn.
@@ -16,4 +17,25 @@ inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
     for (QQuickItem *child : root->childItems())
         found += itemsNamed(child, name);
     return found;
+}
+
+// The first visible item of that name under root (popups included), else the first found.
+inline QQuickItem *visibleItemNamed(QQuickItem *root, const QString &name)
+{
+    const QList<QQuickItem *> found = itemsNamed(root, name);
+    for (QQuickItem *i : found)
+        if (i->isVisible())
+            return i;
+    return found.value(0);
+}
+
+// Waits until no stack view under root is in a transition.
+inline bool stacksIdle(QQuickItem *root)
+{
+    return QTest::qWaitFor([&] {
+        for (QQuickItem *s : itemsNamed(root, QString()))
+            if (s->inherits("QQuickStackView") && s->property("busy").toBool())
+                return false;
+        return true;
+    }, 3000);
 }
