@@ -19,8 +19,8 @@ inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
     return found;
 }
 
-// The first visible item of that name under root (popups included), else the first found.
-inline QQuickItem *visibleItemNamed(QQuickItem *root, const QString &name)
+// The first shown item of that name under root, else the first one of that name.
+inline QQuickItem *firstShown(QQuickItem *root, const QString &name)
 {
     const QList<QQuickItem *> found = itemsNamed(root, name);
     for (QQuickItem *i : found)

@@ -49,7 +49,7 @@ class UiIncomeExpense : public QObject
     // The first visible item of that name (popups included), else the first found.
     QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
     {
-        return visibleItemNamed(under ? under : m_window->contentItem(), name);
+        return firstShown(under ? under : m_window->contentItem(), name);
     }
     QQuickItem *formPage() const { return item(QStringLiteral("incomeExpenseFormPage")); }
     QString text(const QString &name, QQuickItem *under = nullptr) const

@@ -50,7 +50,7 @@ class UiProductForm : public QObject
     }
     QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
     {
-        return visibleItemNamed(under ? under : m_window->contentItem(), name);
+        return firstShown(under ? under : m_window->contentItem(), name);
     }
     QQuickItem *formPage() const { return item(QStringLiteral("productFormPage")); }
     QString text(const QString &name, QQuickItem *under = nullptr) const
