@@ -99,6 +99,11 @@ void ProductController::setField(QString &field, const QString &text)
         emit fieldsChanged();
 }
 
+void ProductController::setNumberField(QString &field, const QString &text)
+{
+    setField(field, typed_number::normalized(text));
+}
+
 void ProductController::followBookSwitch()
 {
     // The previous book's lists and late answers go; loads of the new book need not
@@ -297,6 +302,14 @@ void ProductController::setUnit(const QString &code)
     if (assign(m_unit, u))
         emit fieldsChanged();
     emit updated();
+}
+
+QVariantList ProductController::unitOptions()
+{
+    QVariantList out;
+    for (const product_units::Unit &u : product_units::table())
+        out.append(QVariantMap{{QStringLiteral("code"), u.code}, {QStringLiteral("label"), u.labelKey}});
+    return out;
 }
 
 void ProductController::clearForm()

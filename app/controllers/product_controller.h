@@ -65,6 +65,8 @@ class APP_EXPORT ProductController : public LedgerController
     // Product form.
     /// Unit code chosen in the product form ("piece" by default).
     Q_PROPERTY(QString unit READ unit WRITE setUnit NOTIFY fieldsChanged)
+    /// The unit table as a list of {code, label} maps (label: its translation key).
+    Q_PROPERTY(QVariantList unitOptions READ unitOptions CONSTANT)
     /// Product form: name.
     Q_PROPERTY(QString nameController READ nameController WRITE setNameController NOTIFY fieldsChanged)
     /// Product form: sale price text.
@@ -143,6 +145,7 @@ public:
     double grossProfit() const { return m_grossProfit; }
 
     QString unit() const { return m_unit; }
+    static QVariantList unitOptions();
     QString nameController() const { return m_name; }
     QString salePriceController() const { return m_salePrice; }
     QString purchasePriceController() const { return m_purchasePrice; }
@@ -151,11 +154,11 @@ public:
     QString lowStockThresholdController() const { return m_threshold; }
     QString searchController() const { return m_search; }
     void setNameController(const QString &text) { setField(m_name, text); }
-    void setSalePriceController(const QString &text) { setField(m_salePrice, text); }
-    void setPurchasePriceController(const QString &text) { setField(m_purchasePrice, text); }
-    void setStockController(const QString &text) { setField(m_stock, text); }
+    void setSalePriceController(const QString &text) { setNumberField(m_salePrice, text); }
+    void setPurchasePriceController(const QString &text) { setNumberField(m_purchasePrice, text); }
+    void setStockController(const QString &text) { setNumberField(m_stock, text); }
     void setBarcodeController(const QString &text) { setField(m_barcode, text); }
-    void setLowStockThresholdController(const QString &text) { setField(m_threshold, text); }
+    void setLowStockThresholdController(const QString &text) { setNumberField(m_threshold, text); }
     FormKey *formKey() const { return m_formKey; }
 
     FormKey *invoiceFormKey() const { return m_invoiceFormKey; }
@@ -264,6 +267,8 @@ private:
     // Creates the form's product (no id) or changes the product of that id.
     QCoro::Task<bool> writeForm(std::optional<int> productId);
     void setField(QString &field, const QString &text);
+    // A typed number is kept with ASCII digits and signs.
+    void setNumberField(QString &field, const QString &text);
     void followBookSwitch();
     bool validateForm();
     // Shows a write's answer under "Products" (a refusal's own message as well); true

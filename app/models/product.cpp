@@ -151,3 +151,29 @@ QVariant ProductTransaction::roleData(int role) const
     }
     return {};
 }
+
+namespace product_units {
+
+const QList<Unit> &table()
+{
+    static const QList<Unit> units = [] {
+        QList<Unit> out;
+        for (const char *code : {"piece", "kg", "gram", "ton", "liter", "milliliter", "meter", "centimeter", "pack",
+                                 "carton", "box", "dozen", "pair", "roll", "bag", "bottle"}) {
+            const QString c = QString::fromLatin1(code);
+            out.append({c, QStringLiteral("unit_") + c});
+        }
+        return out;
+    }();
+    return units;
+}
+
+std::optional<QString> labelKey(const QString &code)
+{
+    for (const Unit &u : table())
+        if (u.code == code)
+            return u.labelKey;
+    return std::nullopt;
+}
+
+} // namespace product_units

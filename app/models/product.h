@@ -165,3 +165,19 @@ APP_EXPORT std::optional<double> decimal(const QJsonValue &v);
 APP_EXPORT QString unit(const QJsonValue &v);
 
 } // namespace product_read
+
+// The unit codes a product can have, in the order forms offer them, with the
+// translation keys of their labels.
+namespace product_units {
+
+struct Unit
+{
+    QString code;
+    QString labelKey;
+};
+
+APP_EXPORT const QList<Unit> &table();
+// The label key of a code in the table; none for a code outside it.
+APP_EXPORT std::optional<QString> labelKey(const QString &code);
+
+} // namespace product_units

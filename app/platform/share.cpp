@@ -84,6 +84,9 @@ QCoro::Task<ShareResult> Share::openFile(const QByteArray &data, const QString &
         co_return result;
     }
     result.status = ShareResult::Opened;
+    co_return result;
+}
+
 QCoro::Task<ShareResult> Share::shareImage(const QByteArray &png, ImageShareTarget target, const QString &,
                                            const QString &subject)
 {

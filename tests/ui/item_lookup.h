@@ -3,6 +3,7 @@
 #include <QList>
 #include <QQuickItem>
 #include <QString>
+#include <QTest>
 
 // Every item of that object name in the visual tree under root, root first, in
 // the order the tree is drawn.
@@ -26,4 +27,15 @@ inline QQuickItem *firstShown(QQuickItem *root, const QString &name)
         if (i->isVisible())
             return i;
     return found.value(0);
+}
+
+// Waits until no stack view under root is in a transition.
+inline bool stacksIdle(QQuickItem *root)
+{
+    return QTest::qWaitFor([&] {
+        for (QQuickItem *s : itemsNamed(root, QString()))
+            if (s->inherits("QQuickStackView") && s->property("busy").toBool())
+                return false;
+        return true;
+    }, 3000);
 }

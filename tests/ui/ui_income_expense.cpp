@@ -49,11 +49,7 @@ class UiIncomeExpense : public QObject
     // The first visible item of that name (popups included), else the first found.
     QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
     {
-        const QList<QQuickItem *> found = itemsNamed(under ? under : m_window->contentItem(), name);
-        for (QQuickItem *i : found)
-            if (i->isVisible())
-                return i;
-        return found.value(0);
+        return firstShown(under ? under : m_window->contentItem(), name);
     }
     QQuickItem *formPage() const { return item(QStringLiteral("incomeExpenseFormPage")); }
     QString text(const QString &name, QQuickItem *under = nullptr) const
@@ -61,15 +57,7 @@ class UiIncomeExpense : public QObject
         QQuickItem *i = item(name, under);
         return i ? i->property("text").toString() : QString();
     }
-    bool stackIdle() const
-    {
-        return QTest::qWaitFor([&] {
-            for (QQuickItem *s : itemsNamed(m_window->contentItem(), QString()))
-                if (s->inherits("QQuickStackView") && s->property("busy").toBool())
-                    return false;
-            return true;
-        }, 3000);
-    }
+    bool stackIdle() const { return stacksIdle(m_window->contentItem()); }
     bool settled() const
     {
         return QTest::qWaitFor([&] {
