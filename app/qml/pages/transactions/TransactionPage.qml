@@ -138,6 +138,8 @@ Page {
                 iconName: "picture_as_pdf"
                 iconColor: "#D32F2F"
                 Accessible.name: "pdf"
+                // Waits while an export runs: a second press does nothing.
+                enabled: !(settings.controller && settings.controller.exporting === true)
                 onClicked: page.exportPdf()
             }
             IconButton {
@@ -145,6 +147,7 @@ Page {
                 iconName: "grid_on"
                 iconColor: "#2E7D32"
                 Accessible.name: "excel"
+                enabled: !(settings.controller && settings.controller.exporting === true)
                 onClicked: page.exportExcel()
             }
         }
