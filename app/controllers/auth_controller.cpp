@@ -8,6 +8,7 @@
 #include "core/navigator.h"
 #include "core/request_alerts.h"
 #include "core/translator.h"
+#include "helpers/api_helper.h"
 
 #include <QCoroSignal>
 #include <QCoroTimer>
@@ -345,6 +346,13 @@ void AuthController::toggleConfirmPassword()
     m_obscureConfirmPassword = !m_obscureConfirmPassword;
     emit obscureConfirmPasswordChanged();
     emit updated();
+}
+
+QUrl AuthController::avatarUrl() const
+{
+    if (!m_user || m_user->avatarPath().trimmed().isEmpty())
+        return {};
+    return ApiHelper::siteAddress(m_user->avatarPath());
 }
 
 QString AuthController::codeEmail() const

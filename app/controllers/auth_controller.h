@@ -8,6 +8,7 @@
 
 #include <QCoroTask>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
@@ -24,6 +25,8 @@ class APP_EXPORT AuthController : public ControllerBase
     Q_PROPERTY(User user READ user NOTIFY userChanged)
     /// Whether an account has been read.
     Q_PROPERTY(bool hasUser READ hasUser NOTIFY userChanged)
+    /// The account's picture on the backend's own site; empty when there is none.
+    Q_PROPERTY(QUrl avatarUrl READ avatarUrl NOTIFY userChanged)
     /// Busy flag of the account screens.
     Q_PROPERTY(bool isLoading READ loading NOTIFY loadingChanged)
     /// Key of the sign-up form.
@@ -68,6 +71,7 @@ public:
     bool isLoading() const { return loading(); }
     User user() const { return m_user.value_or(User()); }
     bool hasUser() const { return m_user.has_value(); }
+    QUrl avatarUrl() const;
     const std::optional<User> &currentUser() const { return m_user; }
 
     FormKey *signupFormKey() const { return m_signupFormKey; }

@@ -259,6 +259,47 @@ bool ApiHelper::isAllowedUrl(const QUrl &url)
     return scheme == QLatin1String("http") && isLoopbackHost(url.host());
 }
 
+namespace {
+int effectivePort(const QUrl &url)
+{
+    return url.port(url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 ? 443 : 80);
+}
+} // namespace
+
+QUrl ApiHelper::siteAddress(const QString &path, const QString &siteRoot)
+{
+    const QString text = path.trimmed();
+    const QUrl root(siteRoot.trimmed(), QUrl::StrictMode);
+    if (text.isEmpty() || !root.isValid() || root.host().isEmpty())
+        return {};
+    QUrl url(text, QUrl::StrictMode);
+    if (!url.isValid())
+        return {};
+    if (url.isRelative()) {
+        // A path on the site; never a scheme-relative address of another host.
+        if (!url.host().isEmpty() || text.startsWith(QLatin1String("//")))
+            return {};
+        QUrl base = root;
+        QString basePath = base.path();
+        if (!basePath.endsWith(QLatin1Char('/')))
+            base.setPath(basePath + QLatin1Char('/'));
+        url = base.resolved(text.startsWith(QLatin1Char('/')) ? QUrl(text.mid(1)) : url);
+    }
+    url = url.adjusted(QUrl::NormalizePathSegments);
+    if (url.scheme().compare(root.scheme(), Qt::CaseInsensitive) != 0
+        || url.host().compare(root.host(), Qt::CaseInsensitive) != 0 || effectivePort(url) != effectivePort(root)
+        || !url.userInfo().isEmpty() || !isAllowedUrl(url))
+        return {};
+    QString rootPath = root.adjusted(QUrl::NormalizePathSegments).path(QUrl::FullyDecoded);
+    while (rootPath.endsWith(QLatin1Char('/')))
+        rootPath.chop(1);
+    const QString urlPath = url.path(QUrl::FullyDecoded);
+    if (!urlPath.startsWith(rootPath + QLatin1Char('/')) || urlPath.size() <= rootPath.size() + 1
+        || urlPath.split(QLatin1Char('/')).contains(QStringLiteral("..")))
+        return {};
+    return url;
+}
+
 QCoro::Task<void> ApiHelper::fetchJsonWithCache(QString key, QString url, QMap<QString, QString> headers,
                                                 std::function<void(const QJsonValue &)> consume)
 {

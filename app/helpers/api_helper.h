@@ -102,4 +102,8 @@ public:
 
     // Whether a URL may be used: https anywhere, plain http only on loopback.
     static bool isAllowedUrl(const QUrl &url);
+    // The address of a file on the backend's own site (same scheme, host and port,
+    // under the site root's path); a path relative to the site root is resolved
+    // against it. Empty otherwise.
+    static QUrl siteAddress(const QString &path, const QString &siteRoot = backendSiteRoot());
 };

@@ -61,6 +61,9 @@ struct Shared {
     std::mutex writeMu;       // one writing request at a time; reads run beside it
     std::mutex otpMu;
     std::map<std::string, std::string> lastOtp;  // test hook: e-mail -> last code
+    std::mutex avatarMu;                         // guards the two below
+    std::map<int64_t, std::string> avatars;      // test hook: user id -> avatar text
+    std::map<std::string, std::pair<std::string, std::string>> avatarImages;  // name -> mime, bytes
     SignInThrottle signIns;
 };
 
@@ -223,6 +226,13 @@ Json filteredTransactions(App &app, const std::string &scope, int64_t scopeValue
 
 // The stored receipt image of that name (site root, outside /api).
 Reply serveReceipt(App &app, const std::string &name);
+
+struct StoredImage {
+    std::string bytes, mime, ext;
+};
+// Strict Base64 (standard alphabet, padded; line breaks allowed) of a PNG, JPEG, GIF
+// or WebP; 422 otherwise.
+StoredImage decodeReceipt(const std::string &text);
 
 // Fills a new database with the demo user's records; prints the credentials.
 void seedDemo(App &app);

@@ -240,6 +240,37 @@ Reply hookReply(App &app, const std::string &method, const std::string &rawPath,
         data.set("otp", it->second);
         return ok("", data);
     }
+    if (method == "POST" && rawPath == "/__test/avatar") {
+        auto form = parseForm(body, err);
+        if (!form)
+            return jsonReply(422, envelope(false, err));
+        std::string email = toLowerAscii(trim(form->get("email")));
+        auto st = app.db.prepare("SELECT id FROM users WHERE email = ?1");
+        st.bind(1, email);
+        if (!st.step())
+            return jsonReply(404, envelope(false, "No account has this e-mail."));
+        int64_t userId = st.i64(0);
+        std::string avatar = form->get("path");
+        std::lock_guard<std::mutex> lock(app.shared.avatarMu);
+        if (form->has("image")) {
+            StoredImage img;
+            try {
+                img = decodeReceipt(form->get("image"));
+            } catch (const HttpError &e) {
+                return jsonReply(e.status, envelope(false, e.what()));
+            }
+            std::string name = randomHex(16) + "." + img.ext;
+            app.shared.avatarImages[name] = {img.mime, img.bytes};
+            avatar = "storage/avatars/" + name;
+        }
+        if (avatar.empty())
+            app.shared.avatars.erase(userId);
+        else
+            app.shared.avatars[userId] = avatar;
+        Json data = Json::object();
+        data.set("avatar", avatar);
+        return ok("Avatar set.", data);
+    }
     return jsonReply(404, envelope(false, "Not found."));
 }
 
@@ -384,6 +415,17 @@ private:
                 if (!plain)
                     return jsonReply(404, envelope(false, "Not found."));
                 return serveReceipt(workerApp(shared_), name);
+            }
+            static const std::string avatars = "/storage/avatars/";
+            if (rawPath.rfind(avatars, 0) == 0) {
+                std::lock_guard<std::mutex> lock(shared_.avatarMu);
+                auto it = shared_.avatarImages.find(rawPath.substr(avatars.size()));
+                if (req.method != "GET" || it == shared_.avatarImages.end())
+                    return jsonReply(404, envelope(false, "Not found."));
+                Reply r;
+                r.contentType = it->second.first;
+                r.body = it->second.second;
+                return r;
             }
             if (rawPath != "/api" && rawPath.rfind("/api/", 0) != 0)
                 return jsonReply(404, envelope(false, "Not found."));

@@ -351,7 +351,9 @@ Json userJson(App &app, int64_t userId)
     u.set("name", st.text(1));
     u.set("email", st.text(2));
     u.set("date", st.text(3));
-    u.set("avatar", Json());
+    std::lock_guard<std::mutex> lock(app.shared.avatarMu);
+    auto avatar = app.shared.avatars.find(userId);
+    u.set("avatar", avatar == app.shared.avatars.end() ? Json() : Json(avatar->second));
     return u;
 }
 

@@ -21,11 +21,8 @@ Json transactionNumber(const std::string &stored)
     return Json(stored);
 }
 
-struct StoredImage {
-    std::string bytes, mime, ext;
-};
+}  // namespace
 
-// Strict Base64 (standard alphabet, padded; line breaks allowed) of a PNG, JPEG, GIF or WebP.
 StoredImage decodeReceipt(const std::string &text)
 {
     std::string b64 = text;
@@ -61,6 +58,8 @@ StoredImage decodeReceipt(const std::string &text)
         return {bytes, "image/webp", "webp"};
     throw HttpError(422, "The receipt must be a PNG, JPEG, GIF or WebP image.");
 }
+
+namespace {
 
 std::string storeReceipt(App &app, const StoredImage &img)
 {

@@ -1,12 +1,55 @@
 import QtQuick
+import QtQuick.Controls
 import Ravanik
 
-// Guards the start of a signed-in session. No PIN lock can be enabled yet, so it
-// passes straight to the guarded screen, in place.
+// Guards the start of a signed-in session: while the lock is on and no correct PIN
+// has been entered it shows the PIN entry, otherwise the shell, in place. Whether
+// to lock is decided again when every screen is rebuilt (a change of language or
+// calendar), not the moment the lock is turned on.
 Item {
     id: lock
     objectName: "pinLockScreen"
-    MainScreen {
+    property bool unlocked: false
+    readonly property bool locked: decide(CalendarChoice.revision, Language.code)
+
+    function decide(revision, language) {
+        return !unlocked && PinLock.isEnabledNow()
+    }
+
+    Loader {
         anchors.fill: parent
+        sourceComponent: lock.locked ? lockView : guarded
+    }
+
+    Component {
+        id: guarded
+        MainScreen {}
+    }
+
+    Component {
+        id: lockView
+        Page {
+            objectName: "pinLockView"
+            background: Rectangle { color: ThemeMode.theme.scaffold }
+            PinEntryView {
+                id: entry
+                objectName: "pinEntry"
+                anchors.fill: parent
+                title: AppInfo.title
+                subtitle: qsTr("security_pin_lock_instruction")
+                Component.onCompleted: Qt.callLater(entry.forceActiveFocus)
+                onEntered: (pin) => {
+                    const result = PinLock.check(pin)
+                    if (result === "accepted") {
+                        Haptics.lightImpact()
+                        lock.unlocked = true
+                    } else if (result === "waiting") {
+                        entry.clear()
+                    } else {
+                        entry.reject(qsTr("security_pin_invalid"))
+                    }
+                }
+            }
+        }
     }
 }
