@@ -353,6 +353,8 @@ private slots:
         QVERIFY(m_share->bytes.startsWith("%PDF"));
         QVERIFY(!c.exporting());
         QVERIFY(AlertQueue::instance().history().isEmpty());
+        // As shared, with the application's logo.
+        keepFirstPage(shared(QStringLiteral("operation.pdf")), QStringLiteral("shared_%1_%2").arg(report, language));
     }
 
     void aScreenPassesAModelARecordOrAList()
