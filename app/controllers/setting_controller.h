@@ -3,16 +3,19 @@
 #include "app_export.h"
 #include "core/controller_base.h"
 #include "export/statement.h"
+#include "models/product.h"
 #include "models/transaction.h"
 
 #include <QCoroQmlTask>
 #include <QCoroTask>
+#include <QImage>
 #include <QList>
 
 #include <QRegularExpression>
 #include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
 #include <optional>
 
 // The current book (its id, name and currency as stored) and the one operation that
@@ -73,6 +76,22 @@ public:
     QCoro::Task<void> exportPdf(QString title, QList<Transaction> transactions);
     QCoro::Task<void> exportExcel(QString title, QList<Transaction> transactions);
 
+    // The movement report of a list of sales or purchases as a PDF, through the print
+    // dialog and the share step. `items` is a movement list model
+    // (ProductController.sales, .purchases), one movement, or a list of movements;
+    // `reportKey` is "sales_report" or "purchases_report" and names the report when
+    // `title` is blank. The rows are the items as given, not filtered by type.
+    Q_INVOKABLE QCoro::QmlTask exportProductTransactionsPdf(const QVariant &items, const QString &reportKey,
+                                                            const QString &title = QString());
+    // The stock report of products as a PDF, the same way. `products` is a product
+    // list model (ProductController.products for the whole catalogue), one product
+    // (a product's page), or a list of products; without a title it is named by the
+    // stock report text.
+    Q_INVOKABLE QCoro::QmlTask exportProductStockPdf(const QVariant &products, const QString &title = QString());
+    QCoro::Task<void> exportProductTransactionsPdf(QList<ProductTransaction> items, QString reportKey,
+                                                   QString title);
+    QCoro::Task<void> exportProductStockPdf(QList<Product> products, QString title);
+
 signals:
     void exportingChanged();
 
@@ -82,6 +101,11 @@ private:
     // Holds `exporting` for one export; false when one already runs.
     bool beginExport();
     void endExport();
+    // Builds the document once the font and logo are loaded, hands it to the print
+    // dialog and the share step under the file name of `namePart`, shows a red alert
+    // under `alertTitle` when a step fails, and ends the running export.
+    using BuildPdf = std::function<pdf::Document(const pdf::Font &, const QImage &)>;
+    QCoro::Task<void> outputPdf(QString language, QString namePart, QString alertTitle, BuildPdf build);
     bool m_exporting = false;
 
 private:

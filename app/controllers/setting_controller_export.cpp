@@ -54,6 +54,22 @@ void SettingController::endExport()
     emit exportingChanged();
 }
 
+QCoro::Task<void> SettingController::outputPdf(QString language, QString namePart, QString alertTitle, BuildPdf build)
+{
+    QPointer<SettingController> self(this);
+    const std::optional<pdf::Font> font = exports::loadFont();
+    const QImage logo = exports::loadLogo();
+    exports::OutputResult result = exports::OutputResult::Failed;
+    if (font && !logo.isNull()) {
+        auto document = std::make_shared<const pdf::Document>(build(*font, logo));
+        result = co_await exports::printAndShare(document, exports::pdfFileName(language, namePart), namePart);
+    }
+    if (result == exports::OutputResult::Failed)
+        alert::alert(trk("export_failed"), alertTitle, std::nullopt, false);
+    if (self)
+        self->endExport();
+}
+
 exports::StatementInfo SettingController::statementInfo(const QString &title,
                                                         const QList<Transaction> &transactions) const
 {
@@ -92,21 +108,12 @@ QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction>
 {
     if (!beginExport())
         co_return;
-    QPointer<SettingController> self(this);
     const exports::StatementInfo info = statementInfo(title, transactions);
-    const std::optional<pdf::Font> font = exports::loadFont();
-    const QImage logo = exports::loadLogo();
-    exports::OutputResult result = exports::OutputResult::Failed;
-    if (font && !logo.isNull()) {
-        auto document = std::make_shared<const pdf::Document>(exports::statementPdf(info, transactions, *font, logo));
-        result = co_await exports::printAndShare(document, exports::pdfFileName(info.language, info.title),
-                                                 info.title);
-    }
-    if (result == exports::OutputResult::Failed)
-        alert::alert(trk("export_failed"), exports::exportText(info.language, QStringLiteral("statement")),
-                     std::nullopt, false);
-    if (self)
-        self->endExport();
+    BuildPdf build = [info, transactions](const pdf::Font &font, const QImage &logo) {
+        return exports::statementPdf(info, transactions, font, logo);
+    };
+    co_await outputPdf(info.language, info.title, exports::exportText(info.language, QStringLiteral("statement")),
+                       std::move(build));
 }
 
 QCoro::Task<void> SettingController::exportExcel(QString title, QList<Transaction> transactions)

@@ -30,34 +30,6 @@
 
 namespace {
 
-QString pdfText(const QString &path, int page = 0)
-{
-    QStringList args{QStringLiteral("-layout")};
-    if (page > 0)
-        args << QStringLiteral("-f") << QString::number(page) << QStringLiteral("-l") << QString::number(page);
-    return readable(run(QStringLiteral("pdftotext"), args << path << QStringLiteral("-")));
-}
-
-int pageCount(const QString &path)
-{
-    const QString info = run(QStringLiteral("pdfinfo"), {path});
-    return QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info).captured(1).toInt();
-}
-
-// The columns of the first page's line that holds every anchor, as pdftotext lays
-// them out from left to right.
-QList<int> columnsOf(const QString &path, const QStringList &anchors)
-{
-    for (const QString &line : pdfText(path, 1).split(QLatin1Char('\n'))) {
-        QList<int> at;
-        for (const QString &a : anchors)
-            at.append(line.indexOf(a));
-        if (!at.contains(-1))
-            return at;
-    }
-    return {};
-}
-
 Transaction transaction(const char *type, double amount, double balanceAfter, std::optional<int> number,
                         const QString &description, const QString &date = QStringLiteral("2025-01-05 10:00"))
 {
@@ -109,18 +81,6 @@ QString writePdf(const QTemporaryDir &dir, const QString &name, const exports::S
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         return {};
     return f.fileName();
-}
-
-// A page image for a person to look at, when screenshots are asked for.
-void keepFirstPage(const QString &pdf, const QString &name)
-{
-    const QString dir = qEnvironmentVariable("RAVANIK_SCREENSHOT_DIR");
-    if (dir.isEmpty())
-        return;
-    QDir().mkpath(dir);
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"),
-                                     QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
-                                     QStringLiteral("-singlefile"), pdf, QDir(dir).filePath(name)});
 }
 
 // ---- The workbook's XML
@@ -254,56 +214,6 @@ struct Workbook
 
 // ---- Stand-ins for the print dialog, the share step and the file opener
 
-class FakePrinting : public Printing
-{
-public:
-    PrintResult answer = PrintResult::Cancelled;
-    bool hold = false;
-    QStringList jobs;
-    QByteArray printed;
-
-    void release() { emit released(); }
-
-    QCoro::Task<PrintResult> printDocument(PaintDocument paint, const QString &jobName) override
-    {
-        jobs.append(jobName);
-        if (hold)
-            co_await qCoro(this, &FakePrinting::released);
-        if (answer == PrintResult::Printed) {
-            // The printer is a PDF writer here: the same painting as on paper.
-            QBuffer buffer(&printed);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter writer(&buffer);
-            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-            if (!paint(&writer))
-                co_return PrintResult::Failed;
-        }
-        co_return answer;
-    }
-
-    Q_OBJECT
-signals:
-    void released();
-};
-
-class FakeShare : public Share
-{
-public:
-    ShareResult::Status answer = ShareResult::Saved;
-    QStringList names;
-    QByteArray bytes;
-
-    QCoro::Task<ShareResult> shareText(const QString &, const QString &) override { co_return ShareResult{}; }
-    QCoro::Task<ShareResult> shareFile(const QByteArray &data, const QString &fileName, const QString &) override
-    {
-        names.append(fileName);
-        bytes = data;
-        ShareResult r;
-        r.status = answer;
-        co_return r;
-    }
-};
-
 class FakeLauncher : public UrlLauncher
 {
 public:
@@ -315,19 +225,6 @@ public:
         return true;
     }
 };
-
-// QCoro's waitFor passes no exception on: the task is awaited inside one that catches.
-void wait(QCoro::Task<void> task)
-{
-    auto guarded = [](QCoro::Task<void> t) -> QCoro::Task<void> {
-        try {
-            co_await std::move(t);
-        } catch (...) {
-            qWarning("the export threw");
-        }
-    };
-    QCoro::waitFor(guarded(std::move(task)));
-}
 
 } // namespace
 
