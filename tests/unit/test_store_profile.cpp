@@ -39,24 +39,6 @@ public:
     }
 };
 
-class FakePrinting : public Printing
-{
-public:
-    PrintResult answer = PrintResult::Printed;
-    QByteArray printed;
-    QCoro::Task<PrintResult> printDocument(PaintDocument paint, const QString &) override
-    {
-        if (answer == PrintResult::Printed) {
-            QBuffer buffer(&printed);
-            buffer.open(QIODevice::WriteOnly);
-            QPdfWriter writer(&buffer);
-            writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-            if (!paint(&writer))
-                co_return PrintResult::Failed;
-        }
-        co_return answer;
-    }
-};
 
 
 ProductInvoiceItemModel line(const QString &name, const QString &unit, double quantity, double price)
