@@ -22,21 +22,13 @@
 
 namespace {
 
-QList<Transaction> transactionsOf(RecordListModel *model)
+// The records of a list model of the kind an export expects; none for another kind.
+template<class T> QList<T> recordsOf(RecordListModel *model)
 {
-    if (auto *list = dynamic_cast<TransactionListModel *>(model))
+    if (auto *list = dynamic_cast<TypedListModel<T> *>(model))
         return list->records();
     if (model)
-        qCWarning(lcPdf, "an export was given a list that holds no transactions");
-    return {};
-}
-
-QList<IncomeExpense> incomeExpensesOf(RecordListModel *model)
-{
-    if (auto *list = dynamic_cast<IncomeExpenseListModel *>(model))
-        return list->records();
-    if (model)
-        qCWarning(lcPdf, "an export was given a list that holds no income or expense entries");
+        qCWarning(lcPdf, "an export was given a list of another kind of records");
     return {};
 }
 
@@ -107,12 +99,12 @@ exports::StatementInfo SettingController::statementInfo(const QString &title,
 
 QCoro::QmlTask SettingController::exportPdf(const QString &title, RecordListModel *transactions)
 {
-    return exportPdf(title, transactionsOf(transactions));
+    return exportPdf(title, recordsOf<Transaction>(transactions));
 }
 
 QCoro::QmlTask SettingController::exportExcel(const QString &title, RecordListModel *transactions)
 {
-    return exportExcel(title, transactionsOf(transactions));
+    return exportExcel(title, recordsOf<Transaction>(transactions));
 }
 
 QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction> transactions)
@@ -130,7 +122,7 @@ QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction>
 
 QCoro::QmlTask SettingController::exportIncomeExpensesPdf(const QString &currency, RecordListModel *entries)
 {
-    return exportIncomeExpensesPdf(currency, incomeExpensesOf(entries));
+    return exportIncomeExpensesPdf(currency, recordsOf<IncomeExpense>(entries));
 }
 
 QCoro::Task<void> SettingController::exportIncomeExpensesPdf(QString currency, QList<IncomeExpense> entries)

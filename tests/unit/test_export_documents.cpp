@@ -170,25 +170,21 @@ exports::IncomeExpenseInfo reportInfo(const QString &language, const QList<Incom
     return i;
 }
 
-QString writeReport(const QTemporaryDir &dir, const QString &name, const exports::IncomeExpenseInfo &i,
-                    const QList<IncomeExpense> &entries)
-{
-    const auto font = exports::loadFont();
-    if (!font)
-        return {};
-    const QByteArray bytes = exports::incomeExpensePdf(i, entries, *font, exports::loadLogo()).toPdf();
-    QFile f(dir.filePath(name));
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return {};
-    return f.fileName();
-}
-
 QString savedBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
 {
     QFile f(dir.filePath(name));
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
         return {};
     return f.fileName();
+}
+
+QString writeReport(const QTemporaryDir &dir, const QString &name, const exports::IncomeExpenseInfo &i,
+                    const QList<IncomeExpense> &entries)
+{
+    const auto font = exports::loadFont();
+    if (!font)
+        return {};
+    return savedBytes(dir, name, exports::incomeExpensePdf(i, entries, *font, exports::loadLogo()).toPdf());
 }
 
 // A page image for a person to look at, when screenshots are asked for.
