@@ -1,13 +1,18 @@
 #include "controllers/book_controller.h"
 
 #include "controllers/currency_controller.h"
+#include "controllers/main_controller.h"
+#include "controllers/setting_controller.h"
 #include "core/alert.h"
+#include "core/book_switch.h"
 #include "core/controller_registry.h"
 #include "core/local_search.h"
 #include "core/request_alerts.h"
 #include "base/money.h"
 #include "services/book_service.h"
 #include "services/ledger_paths.h"
+
+#include <QScopeGuard>
 
 BookController::BookController(QObject *parent)
     : LedgerController(parent),
@@ -17,6 +22,39 @@ BookController::BookController(QObject *parent)
       m_formKey(new FormKey(this)),
       m_editFormKey(new FormKey(this))
 {
+    connect(&BookSwitch::instance(), &BookSwitch::switched, this, &BookController::followSwitch);
+}
+
+void BookController::followSwitch()
+{
+    ++m_listGeneration;
+    ++m_bookGeneration;
+    ++m_transactionsGeneration;
+    m_book.reset();
+    m_transactions->clear();
+    emit bookChanged();
+    emit updated();
+    getAll();
+    loadDefault();
+}
+
+void BookController::dropStoredBook()
+{
+    constant::clearData({QStringLiteral("book_id"), QStringLiteral("book"), QStringLiteral("currency_id")});
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    if (registry.hasInstance(QStringLiteral("SettingController")))
+        registry.find<SettingController>()->getBook();
+    if (registry.hasInstance(QStringLiteral("MainController")))
+        registry.find<MainController>()->getInfo();
+}
+
+void BookController::setBookPending(bool pending, bool failed)
+{
+    if (m_bookPending == pending && m_bookFailed == failed)
+        return;
+    m_bookPending = pending;
+    m_bookFailed = failed;
+    emit bookChanged();
 }
 
 void BookController::onInit()
@@ -30,6 +68,8 @@ void BookController::onClose()
     m_name.clear();
     m_search.clear();
     m_book.reset();
+    m_bookPending = false;
+    m_bookFailed = false;
     // Answers still under way find nothing to fill.
     ++m_bookGeneration;
     ++m_listGeneration;
@@ -136,6 +176,13 @@ QCoro::Task<void> BookController::loadDefaultAsync()
 QCoro::Task<void> BookController::getBookAsync(int bookId, bool showLoading)
 {
     const Load load(this, m_bookGeneration, showLoading);
+    setBookPending(true);
+    // Ends on every path, failures included, unless a newer load took over.
+    bool finished = false;
+    const auto pending = qScopeGuard([this, &load, &finished] {
+        if (load.current())
+            setBookPending(false, !finished);
+    });
     std::optional<Book> book = co_await BookService::getBook(bookId);
     if (!load.current())
         co_return;
@@ -144,6 +191,9 @@ QCoro::Task<void> BookController::getBookAsync(int bookId, bool showLoading)
         // No book: nothing of the previous one stays on screen.
         ++m_transactionsGeneration;
         m_transactions->clear();
+        if (bookId > 0 && bookId == ledger_paths::storedBookIdOrZero())
+            dropStoredBook();
+        finished = true;
         emit bookChanged();
         emit updated();
         co_return;
@@ -153,6 +203,7 @@ QCoro::Task<void> BookController::getBookAsync(int bookId, bool showLoading)
     const std::optional<QList<Transaction>> list = co_await getTransactionsAsync(book->id.value_or(0));
     if (!load.current() || !list)
         co_return;
+    finished = true;
     m_book = withTotals(*book, *list);
     emit bookChanged();
     emit updated();
@@ -280,7 +331,14 @@ QCoro::Task<bool> BookController::deleteBookAsync(int bookId)
     Busy busy(this);
     const WriteAnswer answer = co_await BookService::remove(bookId);
     const bool ok = request_alerts::showAnswer(answer, QStringLiteral("Account book"));
-    if (self && ok)
-        co_await getAllAsync();
+    if (!self || !ok)
+        co_return ok;
+    // The current book itself is gone: it is no longer stored and the dashboard says so.
+    const bool wasCurrent = bookId > 0 && bookId == ledger_paths::storedBookIdOrZero();
+    if (wasCurrent)
+        dropStoredBook();
+    co_await getAllAsync();
+    if (self && wasCurrent)
+        co_await loadDefaultAsync();
     co_return ok;
 }

@@ -28,6 +28,10 @@ class APP_EXPORT BookController : public LedgerController
     Q_PROPERTY(Book book READ bookValue NOTIFY bookChanged)
     /// Whether a book is loaded.
     Q_PROPERTY(bool hasBook READ hasBook NOTIFY bookChanged)
+    /// A load of the book is under way.
+    Q_PROPERTY(bool bookLoading READ bookLoading NOTIFY bookChanged)
+    /// The last load of the book ended in a failure (no answer and no cached copy).
+    Q_PROPERTY(bool bookFailed READ bookFailed NOTIFY bookChanged)
     /// The transactions of the loaded book.
     Q_PROPERTY(RecordListModel *transactions READ transactionsModel CONSTANT)
     /// The book name of the add and the edit form.
@@ -61,6 +65,8 @@ public:
     RecordListModel *transactionsModel() const { return m_transactions; }
     Book bookValue() const { return m_book.value_or(Book()); }
     bool hasBook() const { return m_book.has_value(); }
+    bool bookLoading() const { return m_bookPending; }
+    bool bookFailed() const { return m_bookFailed; }
     QVariant currencyIdValue() const { return m_currencyId ? QVariant(*m_currencyId) : QVariant(); }
     QVariant editIdValue() const { return m_editId ? QVariant(*m_editId) : QVariant(); }
     QString nameController() const { return m_name; }
@@ -110,6 +116,13 @@ signals:
     void searchControllerChanged();
 
 private:
+    // The current book changed: the previous book's loads are dropped, the book list
+    // and the new current book load.
+    void followSwitch();
+    // The stored current book no longer exists: its id, name and currency are removed
+    // and the screens that mirror them read the store again.
+    void dropStoredBook();
+    void setBookPending(bool pending, bool failed = false);
     void setCurrency(std::optional<int> id);
     bool checkForm(FormKey *key);
 
@@ -126,4 +139,6 @@ private:
     quint64 m_listGeneration = 0;
     quint64 m_bookGeneration = 0;
     quint64 m_transactionsGeneration = 0;
+    bool m_bookPending = false;
+    bool m_bookFailed = false;
 };

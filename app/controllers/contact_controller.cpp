@@ -3,10 +3,19 @@
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "controllers/book_controller.h"
+#include "core/alert.h"
+#include "core/book_switch.h"
 #include "core/controller_registry.h"
 #include "core/local_search.h"
 #include "core/request_alerts.h"
+#include "core/transaction_format.h"
+#include "core/translator.h"
 #include "base/money.h"
+#include "base/text_limits.h"
+#include "platform/file_saver.h"
+#include "platform/share.h"
+#include "platform/url_launcher.h"
+#include "services/app_calendar.h"
 #include "services/contact_service.h"
 
 #include <QCoroSignal>
@@ -20,6 +29,26 @@ ContactController::ContactController(QObject *parent)
       m_authFormKey(new FormKey(this))
 {
     m_contactTypes->setRecords(defaultContactTypes());
+    connect(&BookSwitch::instance(), &BookSwitch::switched, this, &ContactController::followSwitch);
+}
+
+void ContactController::followSwitch()
+{
+    ++m_contactsGeneration;
+    ++m_infoGeneration;
+    dropListLoads();
+    m_bookContacts.clear();
+    showContacts({}, false);
+    forgetCurrentContact();
+    getAll();
+}
+
+void ContactController::forgetCurrentContact()
+{
+    m_currentContact.reset();
+    resetFilter(false);
+    setLists({});
+    emit currentContactChanged();
 }
 
 QList<FilterType> ContactController::defaultContactTypes()
@@ -99,7 +128,9 @@ QString ContactController::usernameInput(const QString &typed)
 
 QString ContactController::validateName(const QString &text)
 {
-    return text.trimmed().isEmpty() ? QStringLiteral("name_required") : QString();
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("name_required");
+    return text_limits::fits(text.trimmed(), text_limits::kName) ? QString() : QStringLiteral("text_too_long");
 }
 
 QString ContactController::validateType(const std::optional<QString> &type)
@@ -119,7 +150,14 @@ QString ContactController::validatePhone(const QString &text)
 
 QString ContactController::validateUsername(const QString &text)
 {
-    return text.trimmed().isEmpty() ? QStringLiteral("username_required") : QString();
+    if (text.trimmed().isEmpty())
+        return QStringLiteral("username_required");
+    return text_limits::fits(text.trimmed(), text_limits::kUsername) ? QString() : QStringLiteral("text_too_long");
+}
+
+QString ContactController::validateNote(const QString &text)
+{
+    return text_limits::fits(text.trimmed(), text_limits::kNote) ? QString() : QStringLiteral("text_too_long");
 }
 
 QString ContactController::validateAuthPhone(const QString &text)
@@ -139,7 +177,8 @@ bool ContactController::valid()
     return m_formKey->publish({{QStringLiteral("name"), validateName(m_name)},
                                {QStringLiteral("type"), validateType(m_selectedType)},
                                {QStringLiteral("phone"), validatePhone(m_phone)},
-                               {QStringLiteral("username"), validateUsername(m_username)}});
+                               {QStringLiteral("username"), validateUsername(m_username)},
+                               {QStringLiteral("note"), validateNote(m_note)}});
 }
 
 bool ContactController::validAuth()
@@ -210,7 +249,8 @@ QCoro::QmlTask ContactController::getInfo(int contactId) { return loaded(getInfo
 QCoro::QmlTask ContactController::getTransactions(int contactId) { return loaded(getTransactionsAsync(contactId)); }
 QCoro::QmlTask ContactController::add() { return written(addAsync(), false); }
 QCoro::QmlTask ContactController::updateContact() { return written(updateContactAsync(), false); }
-QCoro::QmlTask ContactController::deleteContact(int contactId) { return written(deleteContactAsync(contactId)); }
+QCoro::QmlTask ContactController::deleteContact(int contactId) { return written(deleteContactAsync(contactId), false); }
+QCoro::QmlTask ContactController::shareBalance(const QString &how) { return written(shareBalanceAsync(how)); }
 QCoro::QmlTask ContactController::filter(const QString &status) { return loaded(filterAsync(status)); }
 QCoro::QmlTask ContactController::search() { return loaded(searchAsync()); }
 QCoro::QmlTask ContactController::filterTransactions() { return loaded(filterTransactionsAsync()); }
@@ -218,8 +258,14 @@ QCoro::QmlTask ContactController::initAuthContact() { return loaded(initAuthCont
 
 // Loads ---------------------------------------------------------------------------
 
-void ContactController::setContacts(QList<Contact> list)
+void ContactController::showContacts(QList<Contact> list, bool isSearch)
 {
+    // The search text goes with the list it filtered.
+    if (m_searchShown && !isSearch && !m_search.isEmpty()) {
+        m_search.clear();
+        emit fieldsChanged();
+    }
+    m_searchShown = isSearch;
     m_contacts->setRecords(std::move(list));
     emit updated();
 }
@@ -231,11 +277,19 @@ QCoro::Task<void> ContactController::getAllAsync()
     if (!load.current())
         co_return;
     m_bookContacts = list;
-    setContacts(std::move(list));
+    showContacts(std::move(list), false);
 }
 
 QCoro::Task<void> ContactController::getInfoAsync(int contactId)
 {
+    if (contactId <= 0) {
+        // No contact to ask for: the page shows none.
+        ++m_infoGeneration;
+        dropListLoads();
+        forgetCurrentContact();
+        emit updated();
+        co_return;
+    }
     // The busy flag also covers the contact's transactions.
     const Load load(this, m_infoGeneration, true);
     Contact contact = co_await ContactService::getInfo(contactId);
@@ -251,6 +305,8 @@ QCoro::Task<void> ContactController::getTransactionsAsync(int contactId)
 {
     const Load load = beginListLoad(false);
     setLists({});
+    if (contactId <= 0)
+        co_return;
     QList<Transaction> list = co_await ContactService::transactions(contactId);
     if (load.current())
         setLists(std::move(list));
@@ -265,7 +321,7 @@ QCoro::Task<void> ContactController::filterAsync(QString status)
     const Load load(this, m_contactsGeneration, true);
     QList<Contact> list = co_await ContactService::filter(status);
     if (load.current())
-        setContacts(std::move(list));
+        showContacts(std::move(list), false);
 }
 
 QCoro::Task<void> ContactController::searchAsync()
@@ -278,16 +334,16 @@ QCoro::Task<void> ContactController::searchAsync()
     if (!ContactService::isSendableSegment(q)) {
         // "." and ".." cannot travel as a path segment: searched in the book's list.
         ++m_contactsGeneration;
-        setContacts(localSearch(m_bookContacts, q, [](const Contact &c, const QString &text) {
+        showContacts(localSearch(m_bookContacts, q, [](const Contact &c, const QString &text) {
             return c.name.contains(text, Qt::CaseInsensitive) || c.phone.contains(text)
                 || c.username.contains(text, Qt::CaseInsensitive) || c.note.contains(text, Qt::CaseInsensitive);
-        }));
+        }), true);
         co_return;
     }
     const Load load(this, m_contactsGeneration, true);
     QList<Contact> list = co_await ContactService::search(q);
     if (load.current())
-        setContacts(std::move(list));
+        showContacts(std::move(list), true);
 }
 
 // Writes --------------------------------------------------------------------------
@@ -325,18 +381,32 @@ QCoro::Task<bool> ContactController::updateContactAsync()
     co_return ok;
 }
 
-QCoro::Task<void> ContactController::deleteContactAsync(int contactId)
+QCoro::Task<bool> ContactController::deleteContactAsync(int contactId)
 {
+    if (contactId <= 0)
+        co_return false;
     QPointer<ContactController> self(this);
     Busy busy(this);
     const WriteAnswer answer = co_await ContactService::remove(contactId);
-    // The answer decides nothing: the lists are read again either way.
-    request_alerts::showAnswer(answer, QStringLiteral("حذف طرف حساب ها"));
+    const QString title = QStringLiteral("حذف طرف حساب ها");
+    // A refusal always says so, also when the backend gave no message or no answer.
+    const bool ok = answer.answered && answer.success;
+    if (ok || !answer.message.isEmpty())
+        request_alerts::showAnswer(answer, title);
+    else
+        alert::alert(trk("contact_delete_failed"), title, std::nullopt, false);
     if (!self)
-        co_return;
-    co_await getAllAsync();
-    if (ControllerRegistry::instance().isRegistered(QStringLiteral("BookController")))
-        co_await find<BookController>()->loadDefaultAsync();
+        co_return ok;
+    // Whatever the answer, the list and the current book are read again; a failed
+    // reload does not turn a delete that went through into a refusal.
+    try {
+        co_await getAllAsync();
+        if (self && ControllerRegistry::instance().isRegistered(QStringLiteral("BookController")))
+            co_await find<BookController>()->loadDefaultAsync();
+    } catch (const std::exception &) {
+        request_alerts::showFailure(std::current_exception(), false, lcLedger);
+    }
+    co_return ok;
 }
 
 // Local search and the transaction filter -------------------------------------------
@@ -425,4 +495,70 @@ QCoro::Task<void> ContactController::_loadAuthContact()
     const int contactId = constant::getIntData(QStringLiteral("contact_id")).value_or(0);
     if (contactId != 0)
         co_await getInfoAsync(contactId);
+}
+
+// Calling and sharing ---------------------------------------------------------------
+
+bool ContactController::callContact(const QString &phone)
+{
+    const QUrl link = UrlLauncher::telephoneLink(phone);
+    if (link.isEmpty())
+        return false;
+    if (UrlLauncher::instance().launch(link))
+        return true;
+    alert::alert(trk("call_unavailable"), trk("phone"), std::nullopt, false);
+    return false;
+}
+
+QString ContactController::balanceText(const Contact &contact, const QString &today)
+{
+    const auto money = [&contact](double amount) {
+        return TransactionFormat::formatMoney(contact.currency, amount);
+    };
+    return QStringList{trk("balance") + QLatin1Char(' ') + contact.name,
+                       trk("date") + QStringLiteral(": ") + today,
+                       trk("total_received") + QStringLiteral(": ") + money(contact.totalIn.value_or(0)),
+                       trk("total_paid") + QStringLiteral(": ") + money(contact.totalOut.value_or(0)),
+                       trk("balance") + QStringLiteral(": ") + money(contact.balance) + QStringLiteral(" (")
+                           + trk(contact.status()) + QLatin1Char(')')}
+        .join(QLatin1Char('\n'));
+}
+
+QString ContactController::balanceShareText() const
+{
+    const QString today = AppCalendar::format(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    return balanceText(currentContactValue(), today);
+}
+
+QCoro::Task<void> ContactController::shareBalanceAsync(QString how)
+{
+    if (!m_currentContact)
+        co_return;
+    const QString text = balanceShareText();
+    const QString subject = trk("balance") + QLatin1Char(' ') + m_currentContact->name;
+    const QString fileName = FileSaver::cleanFileName(subject) + QStringLiteral(".txt");
+    ShareResult result;
+    if (how == QLatin1String("copy"))
+        result = co_await Share::instance().shareText(text, subject);
+    else if (how == QLatin1String("save"))
+        result = co_await Share::instance().shareFile(text.toUtf8(), fileName, QStringLiteral("text/plain"));
+    else if (how == QLatin1String("open"))
+        result = co_await Share::instance().openFile(text.toUtf8(), fileName, QStringLiteral("text/plain"));
+    else
+        co_return;
+    const QString title = trk("share_balance");
+    switch (result.status) {
+    case ShareResult::Copied:
+        alert::alert(trk("balance_copied"), title, std::nullopt, true);
+        break;
+    case ShareResult::Saved:
+        alert::alert(trk("file_saved").arg(result.path), title, std::nullopt, true);
+        break;
+    case ShareResult::Failed:
+        alert::alert(trk("share_failed"), title, std::nullopt, false);
+        break;
+    case ShareResult::Opened:
+    case ShareResult::Dismissed:
+        break;
+    }
 }

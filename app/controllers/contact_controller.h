@@ -43,7 +43,7 @@ class APP_EXPORT ContactController : public TransactionListController
     Q_PROPERTY(QString usernameController READ usernameController WRITE setUsernameController NOTIFY fieldsChanged)
     /// The contacts page's search text.
     Q_PROPERTY(QString searchController READ searchController WRITE setSearchController NOTIFY fieldsChanged)
-    /// Key of the contact form (fields "name", "type", "phone", "username").
+    /// Key of the contact form (fields "name", "type", "phone", "username", "note").
     Q_PROPERTY(FormKey *formKey READ formKey CONSTANT)
     /// Key of the contact sign-in form (fields "phone", "username").
     Q_PROPERTY(FormKey *authFormKey READ authFormKey CONSTANT)
@@ -97,6 +97,8 @@ public:
     // The phone as it is sent (trimmed) has 10 to 12 characters.
     static QString validatePhone(const QString &text);
     static QString validateUsername(const QString &text);
+    // The note has no rule but the backend's length.
+    static QString validateNote(const QString &text);
     // Field checks of the contact sign-in form.
     static QString validateAuthPhone(const QString &text);
     static QString validateAuthUsername(const QString &text);
@@ -117,6 +119,7 @@ public:
     Q_INVOKABLE void setContactLoading(bool flag);
     Q_INVOKABLE QCoro::QmlTask add();
     Q_INVOKABLE QCoro::QmlTask updateContact();
+    // Resolves to true when the backend took the delete; a refused one is shown.
     Q_INVOKABLE QCoro::QmlTask deleteContact(int contactId);
     Q_INVOKABLE QCoro::QmlTask filter(const QString &status);
     Q_INVOKABLE QCoro::QmlTask search();
@@ -125,6 +128,14 @@ public:
     Q_INVOKABLE void clearTransactionFilter();
     Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE QCoro::QmlTask initAuthContact();
+    // Dials the number through the system; false (and said so) when nothing could
+    // take the call, false silently for a phone without digits.
+    Q_INVOKABLE bool callContact(const QString &phone);
+    // The current contact's balance as a five-line text, with the status's label.
+    Q_INVOKABLE QString balanceShareText() const;
+    // Shares that text: "copy" to the clipboard, "save" as a text file where the user
+    // chooses, "open" in the system's application for text. The outcome is shown.
+    Q_INVOKABLE QCoro::QmlTask shareBalance(const QString &how);
 
     // The same operations for C++ callers; errors pass on.
     QCoro::Task<void> getAllAsync();
@@ -132,7 +143,7 @@ public:
     QCoro::Task<void> getTransactionsAsync(int contactId);
     QCoro::Task<bool> addAsync();
     QCoro::Task<bool> updateContactAsync();
-    QCoro::Task<void> deleteContactAsync(int contactId);
+    QCoro::Task<bool> deleteContactAsync(int contactId);
     QCoro::Task<void> filterAsync(QString status);
     QCoro::Task<void> searchAsync();
     QCoro::Task<void> filterTransactionsAsync();
@@ -143,6 +154,11 @@ public:
     // The contact sign-in: shows the backend's answer; on success stores the contact
     // mode (ContactService::signInContact) and returns the contact, none otherwise.
     static QCoro::Task<std::optional<Contact>> authContactAsync(QString phone, QString username);
+    QCoro::Task<void> shareBalanceAsync(QString how);
+
+    // The balance text of a contact: balance and name, today's date, the totals and
+    // the balance with its status; `today` as the user's calendar shows it.
+    static QString balanceText(const Contact &contact, const QString &today);
 
 signals:
     void currentContactChanged();
@@ -151,8 +167,15 @@ signals:
     void authContactFinished(const QString &error);
 
 private:
+    // The current book changed: nothing of the previous book's contacts stays, and
+    // answers of loads begun before the switch are dropped.
+    void followSwitch();
+    // No current contact and no transactions (a page without a contact).
+    void forgetCurrentContact();
     Contact formContact() const;
-    void setContacts(QList<Contact> list);
+    // Shows a list; one that is not a search result clears the search text that
+    // filtered the list it replaces.
+    void showContacts(QList<Contact> list, bool isSearch);
 
     FilterTypeListModel *m_contactTypes;
     ContactListModel *m_contacts;
@@ -172,6 +195,8 @@ private:
     bool m_authContactRunning = false;
     // The last full list of the book, for the texts that cannot be sent as a search.
     QList<Contact> m_bookContacts;
+    // The list shows the answer of a server search (cleared with the text on a reload).
+    bool m_searchShown = false;
     quint64 m_contactsGeneration = 0;
     quint64 m_infoGeneration = 0;
 };

@@ -1,10 +1,7 @@
 #include "controllers/setting_controller.h"
 
 #include "constants/constant.h"
-#include "controllers/book_controller.h"
-#include "controllers/contact_controller.h"
 #include "controllers/main_controller.h"
-#include "controllers/transaction_controller.h"
 #include "core/book_switch.h"
 #include "core/controller_registry.h"
 
@@ -34,6 +31,8 @@ void SettingController::getBook()
 
 void SettingController::setBook(int bookId, const QString &name, int currencyId)
 {
+    if (bookId <= 0)
+        return;
     m_bookId = bookId;
     m_bookName = name;
     m_currencyId = currencyId;
@@ -44,16 +43,8 @@ void SettingController::setBook(int bookId, const QString &name, int currencyId)
     constant::saveIntData(QStringLiteral("currency_id"), currencyId);
 
     ControllerRegistry &registry = ControllerRegistry::instance();
-    if (auto *main = registry.find<MainController>())
-        main->getInfo();
-    // The book-scoped controllers drop the previous book's late answers on the switch,
-    // before the reloads below begin.
+    if (registry.hasInstance(QStringLiteral("MainController")))
+        registry.find<MainController>()->getInfo();
     BookSwitch::instance().announce(bookId);
-    if (auto *books = registry.find<BookController>())
-        books->loadDefault();
-    if (auto *contacts = registry.find<ContactController>())
-        contacts->getAll();
-    if (auto *transactions = registry.find<TransactionController>())
-        transactions->getAll();
     emit updated();
 }

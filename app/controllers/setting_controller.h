@@ -49,9 +49,11 @@ public slots:
     // Reads the stored current book (book_id and currency_id 1, the default name, when
     // none is stored).
     void getBook();
-    // Makes the book the current one: saves book_id, book and currency_id, then starts
-    // the reloads that follow the book (shell title, current book, contacts,
-    // transactions) and announces the switch to every book-scoped controller.
+    // Makes the book the current one: saves book_id, book and currency_id, refreshes
+    // the shell's title and announces the switch, on which every living book-scoped
+    // controller drops its loads under way and loads the new book's lists (one not
+    // alive loads them when it is first looked up). A book without an id (0 or less)
+    // cannot be chosen.
     void setBook(int bookId, const QString &name, int currencyId);
 
     // ---- Exports (setting_controller_export.cpp)

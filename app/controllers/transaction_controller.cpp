@@ -3,6 +3,7 @@
 #include "controllers/book_controller.h"
 #include "controllers/contact_controller.h"
 #include "core/alert.h"
+#include "core/book_switch.h"
 #include "core/controller_registry.h"
 #include "core/receipt_picker.h"
 #include "core/request_alerts.h"
@@ -39,6 +40,14 @@ TransactionController::TransactionController(QObject *parent)
     m_date = now.date().toString(QStringLiteral("yyyy-MM-dd"));
     m_time = now.time().toString(QStringLiteral("HH:mm"));
     m_timeText = m_time;
+    connect(&BookSwitch::instance(), &BookSwitch::switched, this, &TransactionController::followSwitch);
+}
+
+void TransactionController::followSwitch()
+{
+    dropListLoads();
+    setLists({});
+    getAll();
 }
 
 void TransactionController::onInit()
@@ -313,6 +322,11 @@ QCoro::Task<void> TransactionController::reloadContact(int contactId, bool listF
     QPointer<ContactController> contacts = registered<ContactController>();
     if (!contacts)
         co_return;
+    // A transaction without a contact leaves the shown contact as it is.
+    if (contactId <= 0) {
+        co_await contacts->getAllAsync();
+        co_return;
+    }
     if (listFirst) {
         co_await contacts->getAllAsync();
         if (contacts)

@@ -123,6 +123,9 @@ signals:
     void fieldsChanged();
 
 private:
+    // The current book changed: the previous book's list goes and its loads under way
+    // are dropped; the new book's list loads.
+    void followSwitch();
     void setAmountText(const QString &text);
     // The receipt's Base64 ("" without one); none when the file cannot be used (shown).
     std::optional<QString> receiptForSending(const QString &title) const;

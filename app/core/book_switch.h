@@ -6,9 +6,8 @@
 
 // The one signal of a current-book switch. SettingController::setBook emits it once
 // the new book's id, name and currency are saved. Every book-scoped controller
-// follows it: it drops the answers of loads begun before the switch and loads the
-// new book's lists (setBook itself starts the shell's, the book's, the contacts' and
-// the transactions' reloads right after the signal).
+// connects to it in its constructor: it drops the answers of loads begun before the
+// switch, lets go of the previous book's records and loads the new book's lists.
 class APP_EXPORT BookSwitch : public QObject
 {
     Q_OBJECT

@@ -57,7 +57,21 @@ void ControllerView::resolve()
     // destroyed() hook, so the drop happens while this view still knows its type.
     m_controller = ControllerRegistry::instance().lookup(m_type, nullptr, &created);
     m_creator = created;
-    if (m_controller)
+    if (m_controller) {
         connect(m_controller, &ControllerBase::updated, this, &ControllerView::updated);
+        // Dropped by its creator while this view still shows it: a fresh instance.
+        connect(m_controller, &QObject::destroyed, this, &ControllerView::controllerGone);
+    }
+    emit controllerChanged();
+}
+
+void ControllerView::controllerGone()
+{
+    m_controller = nullptr;
+    m_creator = false;
+    if (m_complete && ControllerRegistry::instance().isRegistered(m_type)) {
+        resolve();
+        return;
+    }
     emit controllerChanged();
 }

@@ -11,6 +11,7 @@ class ControllerBase;
 
 // A rebuilding view bound to a controller type: looks the controller up when it is
 // created and, when its lookup made the instance, drops it again when it is disposed.
+// When the instance it shows is dropped by another view, it looks up a fresh one.
 class APP_EXPORT ControllerView : public QObject, public QQmlParserStatus
 {
     Q_OBJECT
@@ -48,6 +49,7 @@ signals:
 
 private:
     void resolve();
+    void controllerGone();
 
     QString m_type;
     QPointer<ControllerBase> m_controller;

@@ -37,6 +37,12 @@ bool FormKey::publish(const QMap<QString, QString> &messages)
     return failed.isEmpty();
 }
 
+void FormKey::clearError(const QString &field)
+{
+    if (m_errors.remove(field) > 0)
+        emit errorsChanged();
+}
+
 void FormKey::clearErrors()
 {
     if (m_errors.isEmpty())

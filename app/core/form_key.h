@@ -32,6 +32,8 @@ public:
     // Shows the messages of a check ("" means the field passed); true when all passed.
     bool publish(const QMap<QString, QString> &messages);
     Q_INVOKABLE void clearErrors();
+    // The field was changed since its check: its message goes.
+    Q_INVOKABLE void clearError(const QString &field);
 
 signals:
     void shownChanged();

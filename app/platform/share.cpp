@@ -1,9 +1,12 @@
 #include "platform/share.h"
 
 #include "platform/file_saver.h"
+#include "platform/url_launcher.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 namespace {
 QPointer<Share> &slot()
@@ -54,5 +57,30 @@ QCoro::Task<ShareResult> DesktopShare::shareFile(const QByteArray &data, const Q
         result.status = ShareResult::Failed;
         break;
     }
+    co_return result;
+}
+
+QCoro::Task<ShareResult> Share::openFile(const QByteArray &data, const QString &fileName, const QString &)
+{
+    ShareResult result;
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/shared");
+    if (!QDir().mkpath(folder)) {
+        result.status = ShareResult::Failed;
+        result.error = QStringLiteral("no folder for shared files");
+        co_return result;
+    }
+    const FileSaveResult saved = FileSaver::writeFile(QDir(folder).filePath(FileSaver::cleanFileName(fileName)), data);
+    result.path = saved.path;
+    if (saved.status != FileSaveResult::Saved) {
+        result.status = ShareResult::Failed;
+        result.error = saved.error;
+        co_return result;
+    }
+    if (!UrlLauncher::instance().openFile(saved.path)) {
+        result.status = ShareResult::Failed;
+        result.error = QStringLiteral("no application opens the file");
+        co_return result;
+    }
+    result.status = ShareResult::Opened;
     co_return result;
 }

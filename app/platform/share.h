@@ -9,15 +9,16 @@
 // What became of something offered for sharing.
 struct ShareResult
 {
-    enum Status { Copied, Saved, Dismissed, Failed };
+    enum Status { Copied, Saved, Opened, Dismissed, Failed };
     Status status = Dismissed;
-    // The saved file, for Saved.
+    // The saved file, for Saved and Opened.
     QString path;
     QString error;
 };
 
 // Sharing of a text or a file. The desktop has no share sheet: a text is copied
-// to the clipboard and a file is saved where the user chooses.
+// to the clipboard, a file is saved where the user chooses or opened in the
+// system's application for its type.
 class APP_EXPORT Share : public NativeService
 {
     Q_OBJECT
@@ -30,6 +31,10 @@ public:
     virtual QCoro::Task<ShareResult> shareText(const QString &text, const QString &subject = {}) = 0;
     virtual QCoro::Task<ShareResult> shareFile(const QByteArray &data, const QString &fileName,
                                                const QString &mimeType = {}) = 0;
+    // Writes the file to a folder of the application's own and opens it in the
+    // system's application for its type.
+    virtual QCoro::Task<ShareResult> openFile(const QByteArray &data, const QString &fileName,
+                                              const QString &mimeType = {});
 };
 
 class APP_EXPORT DesktopShare : public Share

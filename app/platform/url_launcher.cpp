@@ -33,6 +33,23 @@ bool UrlLauncher::isLaunchable(const QUrl &url)
     return false;
 }
 
+QUrl UrlLauncher::telephoneLink(const QString &phone)
+{
+    QString number;
+    for (const QChar c : phone) {
+        if (c.isDigit())
+            number += QChar(u'0' + c.digitValue());
+    }
+    if (number.isEmpty())
+        return {};
+    if (phone.trimmed().startsWith(u'+'))
+        number.prepend(u'+');
+    QUrl link;
+    link.setScheme(QStringLiteral("tel"));
+    link.setPath(number);
+    return link;
+}
+
 bool DesktopUrlLauncher::launch(const QUrl &url)
 {
     return canLaunch(url) && QDesktopServices::openUrl(url);

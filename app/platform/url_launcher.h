@@ -17,6 +17,9 @@ public:
     // Whether the link is one the launcher hands on: a valid http, https, mailto,
     // tel or sms address (never a local file or another program's scheme).
     static bool isLaunchable(const QUrl &url);
+    // A "tel:" link of the phone's digits (any script's decimal digits, written in
+    // ASCII), with a leading "+" kept; an empty link when the phone has no digit.
+    static QUrl telephoneLink(const QString &phone);
 
     virtual bool canLaunch(const QUrl &url) const { return isLaunchable(url); }
     // False when the link is not launchable or the system could not open it.

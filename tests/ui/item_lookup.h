@@ -17,3 +17,13 @@ inline QList<QQuickItem *> itemsNamed(QQuickItem *root, const QString &name)
         found += itemsNamed(child, name);
     return found;
 }
+
+// The first shown item of that name under root, else the first one of that name.
+inline QQuickItem *firstShown(QQuickItem *root, const QString &name)
+{
+    const QList<QQuickItem *> found = itemsNamed(root, name);
+    for (QQuickItem *i : found)
+        if (i->isVisible())
+            return i;
+    return found.value(0);
+}

@@ -5,6 +5,7 @@
 #include "../unit/test_support.h"
 #include "../unit/auth_test_support.h"
 #include "screenshot_support.h"
+#include "app_window.h"
 #include "item_lookup.h"
 
 #include "constants/constant.h"
@@ -124,13 +125,8 @@ private slots:
         m_auth = ControllerRegistry::instance().find<AuthController>();
         QVERIFY(m_auth);
         ThemeMode::instance().start(QStringLiteral("light"));
-        m_engine->setInitialProperties({{QStringLiteral("isLogin"), false}, {QStringLiteral("isContactLogin"), false}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        m_window = showApp(m_engine, false);
         QVERIFY(m_window);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
         QCOMPARE(m_window->size(), QSize(410, 770));
     }
 

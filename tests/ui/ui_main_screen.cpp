@@ -3,6 +3,7 @@
 // and sign-out; screenshots of the open drawer in Persian and English.
 #include "../unit/test_support.h"
 #include "screenshot_support.h"
+#include "app_window.h"
 #include "item_lookup.h"
 
 #include "constants/constant.h"
@@ -74,14 +75,7 @@ class UiMainScreen : public QObject
     FakeAuth *m_auth = nullptr;
 
     // The first shown item of that name in the window, popups included.
-    QQuickItem *item(const QString &name) const
-    {
-        const QList<QQuickItem *> found = itemsNamed(m_window->contentItem(), name);
-        for (QQuickItem *i : found)
-            if (i->isVisible())
-                return i;
-        return found.value(0);
-    }
+    QQuickItem *item(const QString &name) const { return firstShown(m_window->contentItem(), name); }
     // The drawer of the shell on screen (a replaced shell may linger until its deferred deletion).
     QObject *drawer() const
     {
@@ -177,13 +171,8 @@ private slots:
         constant::saveData(QStringLiteral("book"), QStringLiteral("دفتر فروشگاه مرکزی"));
         LocalStore::instance().write(QStringLiteral("isLogin"), true);
 
-        m_engine->setInitialProperties({{QStringLiteral("isLogin"), true}, {QStringLiteral("isContactLogin"), false}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        m_window = showApp(m_engine, true);
         QVERIFY(m_window);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
 
     void init()

@@ -500,6 +500,15 @@ private slots:
                                                   << QStringList{"", "", "phone_invalid", ""};
         QTest::newRow("phone of blanks") << "Ali" << "bank" << "    " << "a"
                                          << QStringList{"", "", "phone_required", ""};
+        // The backend's lengths, in characters: a letter outside the basic plane counts once.
+        QTest::newRow("name of 200") << QString(200, u'n') << "bank" << "0700000000" << "a"
+                                     << QStringList{"", "", "", ""};
+        QTest::newRow("name of 201") << QString(201, u'n') << "bank" << "0700000000" << "a"
+                                     << QStringList{"text_too_long", "", "", ""};
+        QTest::newRow("name of 200 astral letters") << QString(u"\U0001D400"_qs).repeated(200) << "bank"
+                                                    << "0700000000" << "a" << QStringList{"", "", "", ""};
+        QTest::newRow("user name of 101") << "Ali" << "bank" << "0700000000" << QString(101, u'u')
+                                          << QStringList{"", "", "", "text_too_long"};
     }
     void contactFormValidators()
     {

@@ -191,6 +191,28 @@ private slots:
         auto second = make(qml);
         QCOMPARE(g_made, 2);
     }
+
+    // A screen that stays finds a fresh instance when the screen that made its
+    // controller goes (a page left for another while a second view still shows it).
+    void viewThatStaysFindsAFreshController()
+    {
+        auto &reg = ControllerRegistry::instance();
+        reg.lazyPut<ViewedController>([] { return new ViewedController; });
+        reg.drop(QStringLiteral("ViewedController"));
+        g_made = 0;
+        const QByteArray view = "import QtQuick\nimport Ravanik\n"
+                                "ControllerView { type: \"ViewedController\" }";
+        auto creator = make(view);
+        auto stays = make(view);
+        QVERIFY(creator->property("isCreator").toBool());
+        QVERIFY(!stays->property("isCreator").toBool());
+        creator.reset();
+        QTRY_COMPARE(g_made, 2);
+        QVERIFY(stays->property("controller").value<QObject *>());
+        QVERIFY(stays->property("isCreator").toBool());
+        stays.reset();
+        QTRY_VERIFY(!reg.hasInstance(QStringLiteral("ViewedController")));
+    }
 };
 
 RAVANIK_TEST_MAIN(TestSharedParts)

@@ -11,6 +11,8 @@ AppDialog {
     property var options: []
     property var current
     property bool radioMarks: false
+    // Run with the chosen value, for dialogs opened through Navigator.
+    property var onChosenValue: null
     signal chosen(var value)
 
     topPadding: 8
@@ -24,6 +26,8 @@ AppDialog {
         else
             close()
         chosen(value)
+        if (typeof onChosenValue === "function")
+            onChosenValue(value)
     }
 
     contentItem: Column {
