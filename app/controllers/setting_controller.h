@@ -3,6 +3,7 @@
 #include "app_export.h"
 #include "core/controller_base.h"
 #include "export/statement.h"
+#include "models/income_expense.h"
 #include "models/product.h"
 #include "models/transaction.h"
 
@@ -75,6 +76,12 @@ public:
     Q_INVOKABLE QCoro::QmlTask exportExcel(const QString &title, RecordListModel *transactions);
     QCoro::Task<void> exportPdf(QString title, QList<Transaction> transactions);
     QCoro::Task<void> exportExcel(QString title, QList<Transaction> transactions);
+    // The income and expense entries as a PDF report, the print dialog, then the share
+    // step. `entries` is an income and expense list model
+    // (IncomeExpenseController.entries); `currency` the book's currency text, shown as
+    // its currency's name after every amount. Does nothing while another export runs.
+    Q_INVOKABLE QCoro::QmlTask exportIncomeExpensesPdf(const QString &currency, RecordListModel *entries);
+    QCoro::Task<void> exportIncomeExpensesPdf(QString currency, QList<IncomeExpense> entries);
 
     // The movement report of a list of sales or purchases as a PDF, through the print
     // dialog and the share step. `items` is a movement list model
@@ -98,6 +105,10 @@ signals:
 private:
     // The export language, title, today, user line and currency of a statement.
     exports::StatementInfo statementInfo(const QString &title, const QList<Transaction> &transactions) const;
+    // Prints and shares a built document as "<statement word> <namePart>.pdf"; a null
+    // document (an asset did not load) or a failed step shows a red bar under `title`.
+    QCoro::Task<void> outputPdf(std::shared_ptr<const pdf::Document> document, QString language, QString namePart,
+                                QString title);
     // Holds `exporting` for one export; false when one already runs.
     bool beginExport();
     void endExport();

@@ -10,7 +10,9 @@
 #include "core/controller_registry.h"
 #include "core/theme_mode.h"
 #include "core/translator.h"
+#include "controllers/income_expense_controller.h"
 #include "export/export_texts.h"
+#include "export/income_expense_pdf.h"
 #include "export/pdf_output.h"
 #include "export/report_parts.h"
 #include "export/statement_xlsx.h"
@@ -20,13 +22,30 @@
 
 namespace {
 
-QList<Transaction> transactionsOf(RecordListModel *model)
+// The records of a list model of the kind an export expects; none for another kind.
+template<class T> QList<T> recordsOf(RecordListModel *model)
 {
-    if (auto *list = dynamic_cast<TransactionListModel *>(model))
+    if (auto *list = dynamic_cast<TypedListModel<T> *>(model))
         return list->records();
     if (model)
-        qCWarning(lcPdf, "an export was given a list that holds no transactions");
+        qCWarning(lcPdf, "an export was given a list of another kind of records");
     return {};
+}
+
+// The font and logo every PDF export loads; none when either fails.
+struct PdfAssets
+{
+    pdf::Font font;
+    QImage logo;
+};
+
+std::optional<PdfAssets> pdfAssets()
+{
+    std::optional<pdf::Font> font = exports::loadFont();
+    QImage logo = exports::loadLogo();
+    if (!font || logo.isNull())
+        return std::nullopt;
+    return PdfAssets{*font, std::move(logo)};
 }
 
 // The controller's living instance; none when it is not registered or not made yet
@@ -96,12 +115,12 @@ exports::StatementInfo SettingController::statementInfo(const QString &title,
 
 QCoro::QmlTask SettingController::exportPdf(const QString &title, RecordListModel *transactions)
 {
-    return exportPdf(title, transactionsOf(transactions));
+    return exportPdf(title, recordsOf<Transaction>(transactions));
 }
 
 QCoro::QmlTask SettingController::exportExcel(const QString &title, RecordListModel *transactions)
 {
-    return exportExcel(title, transactionsOf(transactions));
+    return exportExcel(title, recordsOf<Transaction>(transactions));
 }
 
 QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction> transactions)
@@ -114,6 +133,47 @@ QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction>
     };
     co_await outputPdf(info.language, info.title, exports::exportText(info.language, QStringLiteral("statement")),
                        std::move(build));
+}
+
+QCoro::QmlTask SettingController::exportIncomeExpensesPdf(const QString &currency, RecordListModel *entries)
+{
+    return exportIncomeExpensesPdf(currency, recordsOf<IncomeExpense>(entries));
+}
+
+QCoro::Task<void> SettingController::exportIncomeExpensesPdf(QString currency, QList<IncomeExpense> entries)
+{
+    if (!beginExport())
+        co_return;
+    exports::IncomeExpenseInfo info;
+    info.language = exports::exportLanguage(Translator::instance().code());
+    info.today = exports::formatToday();
+    info.appTitle = exports::toEnglishDigits(constant::appTitle(info.language));
+    const CurrencyController *currencies = living<CurrencyController>();
+    info.currency = exports::toEnglishDigits(
+        exports::currencyLabel(currency, currencies ? &currencies->currencies() : nullptr, m_currencyId));
+    const IncomeExpenseController::Totals totals = IncomeExpenseController::totalsOf(entries);
+    info.totalIncome = totals.income;
+    info.totalExpense = totals.expense;
+    info.netBalance = totals.balance;
+    const QString title = exports::incomeExpenseText(info.language, QStringLiteral("income_expenses"));
+    std::shared_ptr<const pdf::Document> document;
+    if (const auto assets = pdfAssets())
+        document = std::make_shared<const pdf::Document>(
+            exports::incomeExpensePdf(info, entries, assets->font, assets->logo));
+    co_await outputPdf(std::move(document), info.language, title, title);
+}
+
+QCoro::Task<void> SettingController::outputPdf(std::shared_ptr<const pdf::Document> document, QString language,
+                                               QString namePart, QString title)
+{
+    QPointer<SettingController> self(this);
+    exports::OutputResult result = exports::OutputResult::Failed;
+    if (document)
+        result = co_await exports::printAndShare(document, exports::pdfFileName(language, namePart), namePart);
+    if (result == exports::OutputResult::Failed)
+        alert::alert(trk("export_failed"), title, std::nullopt, false);
+    if (self)
+        self->endExport();
 }
 
 QCoro::Task<void> SettingController::exportExcel(QString title, QList<Transaction> transactions)

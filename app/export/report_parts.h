@@ -32,6 +32,14 @@ APP_EXPORT std::shared_ptr<pdf::Text> pdfLabelValue(const QString &label, const 
 // A logo of `side` points with an inner margin and a rounded blue border.
 APP_EXPORT pdf::NodePtr pdfLogo(const QImage &logo, qreal side, qreal margin, qreal radius);
 
+// The head block of a report: at the start the logo and the application title, at
+// the end the report title over today's date; then a gap of 18 points.
+APP_EXPORT pdf::NodePtr pdfReportHead(const QString &language, const QString &title, const QString &today,
+                                      const QString &appTitle, const QImage &logo);
+// A summary box of a report: the label as small text over the value, bold 11 points
+// in `color`, framed in `color`. A value too wide for the box wraps, never cut.
+APP_EXPORT pdf::NodePtr pdfSummaryBox(const QString &label, const QString &value, const QColor &color);
+
 // The table rules of the reports: grey lines between rows, a darker one along the bottom.
 APP_EXPORT pdf::TableLines reportTableLines();
 

@@ -20,16 +20,50 @@
 #include "helpers/api_helper.h"
 #include "main/app_main.h"
 #include "main/init_controllers.h"
+#include "platform/printing.h"
+#include "platform/share.h"
 #include "services/app_calendar.h"
 #include "constants/cache_service.h"
 #include "standin_session.h"
 
 #include <QCoroTask>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <functional>
+
+namespace {
+
+// The print dialog, cancelled.
+class CancelledPrint : public Printing
+{
+public:
+    QStringList jobs;
+    QCoro::Task<PrintResult> printDocument(PaintDocument, const QString &jobName) override
+    {
+        jobs << jobName;
+        co_return PrintResult::Cancelled;
+    }
+};
+
+// The share step, keeping what it was handed.
+class KeptShare : public Share
+{
+public:
+    QString fileName;
+    QByteArray bytes;
+    QCoro::Task<ShareResult> shareText(const QString &, const QString &) override { co_return ShareResult{}; }
+    QCoro::Task<ShareResult> shareFile(const QByteArray &data, const QString &name, const QString &) override
+    {
+        fileName = name;
+        bytes = data;
+        co_return ShareResult{ShareResult::Saved};
+    }
+};
+
+} // namespace
 
 class UiIncomeExpense : public QObject
 {
@@ -242,6 +276,43 @@ private slots:
             QVERIFY(click(QStringLiteral("filter_all")));
             QVERIFY(settled());
         }
+    }
+
+    void pdfButtonExportsTheShownEntries()
+    {
+        auto *printing = new CancelledPrint;
+        auto *share = new KeptShare;
+        Printing::setInstance(printing);
+        Share::setInstance(share);
+        QQuickItem *search = item(QStringLiteral("searchField"));
+        QVERIFY(search);
+        search->forceActiveFocus();
+        typeText(m_window, QStringLiteral("Shop"));
+        QTRY_COMPARE(rows().size(), 1);
+        QVERIFY(click(QStringLiteral("pdfButton")));
+        QTRY_VERIFY(!share->bytes.isEmpty());
+        QCOMPARE(printing->jobs, QStringList{QStringLiteral("Document")});
+        QCOMPARE(share->fileName, u"صورت حساب دخل و خرج.pdf"_qs);
+        QTemporaryDir dir;
+        QFile pdf(dir.filePath(QStringLiteral("report.pdf")));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(share->bytes);
+        pdf.close();
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf.fileName(), QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        // Only the entry the search left, and the sums of it alone.
+        QVERIFY2(shown.contains(QStringLiteral("Shop rent")) && shown.contains(QStringLiteral("-60,000")), qPrintable(shown));
+        QVERIFY(!shown.contains(QStringLiteral("125,000")));
+        QVERIFY(AlertQueue::instance().history().isEmpty());
+        QMetaObject::invokeMethod(search, "selectAll");
+        QTest::keyClick(m_window, Qt::Key_Delete);
+        QTRY_COMPARE(rows().size(), 4);
+        Printing::setInstance(nullptr);
+        Share::setInstance(nullptr);
+        delete printing;
+        delete share;
     }
 
     void formRefusesWhatDoesNotRead_data()

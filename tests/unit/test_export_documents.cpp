@@ -8,6 +8,7 @@
 #include "core/alert.h"
 #include "core/translator.h"
 #include "export/export_texts.h"
+#include "export/income_expense_pdf.h"
 #include "export/pdf_layout.h"
 #include "export/report_parts.h"
 #include "export/statement.h"
@@ -82,6 +83,63 @@ QString writePdf(const QTemporaryDir &dir, const QString &name, const exports::S
         return {};
     return f.fileName();
 }
+
+IncomeExpense entry(const char *type, double amount, const char *category, const QString &description,
+                    const QString &date = QStringLiteral("2025-01-05 10:00"))
+{
+    IncomeExpense e;
+    e.type = QString::fromLatin1(type);
+    e.amount = amount;
+    e.category = QString::fromLatin1(category);
+    e.description = description;
+    e.transactionDate = date;
+    return e;
+}
+
+// Income 1,500.50; expense 2,250; an entry of another type in neither sum.
+QList<IncomeExpense> mixedEntries()
+{
+    return {entry("income", 1500.5, "sales", QStringLiteral("فروش ۱۲ عدد")),
+            entry("expense", 2000, "", QString()),
+            entry("expense", 250, "food", QStringLiteral("Lunch \u0663")),
+            entry("transfer", 99, "x", QStringLiteral("Moved"))};
+}
+
+exports::IncomeExpenseInfo reportInfo(const QString &language, const QList<IncomeExpense> &entries,
+                                      const QString &currency = QStringLiteral("AFN"))
+{
+    exports::IncomeExpenseInfo i;
+    i.language = language;
+    i.today = QStringLiteral("2025-03-20");
+    i.appTitle = language == QLatin1String("en") ? QStringLiteral("Ravanik") : QStringLiteral("راوا نیک");
+    i.currency = currency;
+    for (const IncomeExpense &e : entries) {
+        if (e.type == QLatin1String("income"))
+            i.totalIncome += e.amount;
+        else if (e.type == QLatin1String("expense"))
+            i.totalExpense += e.amount;
+    }
+    i.netBalance = i.totalIncome - i.totalExpense;
+    return i;
+}
+
+QString savedBytes(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
+{
+    QFile f(dir.filePath(name));
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return {};
+    return f.fileName();
+}
+
+QString writeReport(const QTemporaryDir &dir, const QString &name, const exports::IncomeExpenseInfo &i,
+                    const QList<IncomeExpense> &entries)
+{
+    const auto font = exports::loadFont();
+    if (!font)
+        return {};
+    return savedBytes(dir, name, exports::incomeExpensePdf(i, entries, *font, exports::loadLogo()).toPdf());
+}
+
 
 // ---- The workbook's XML
 
@@ -518,6 +576,142 @@ private slots:
         QVERIFY(!error.isEmpty());
     }
 
+    // ---- The income and expense report
+
+    void theIncomeExpenseReportShowsItsSumsAndRowsInAsciiDigits_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("fa") << "fa";
+        QTest::newRow("ps") << "ps";
+        QTest::newRow("en") << "en";
+    }
+    void theIncomeExpenseReportShowsItsSumsAndRowsInAsciiDigits()
+    {
+        QFETCH(QString, language);
+        const QList<IncomeExpense> entries = mixedEntries();
+        const QString pdf = writeReport(m_dir, QStringLiteral("income_%1.pdf").arg(language),
+                                        reportInfo(language, entries), entries);
+        QVERIFY(!pdf.isEmpty());
+        keepFirstPage(pdf, QStringLiteral("income_expense_") + language);
+        QCOMPARE(pageCount(pdf), 1);
+        QVERIFY(run(QStringLiteral("pdfinfo"), {pdf}).contains(QRegularExpression(QStringLiteral("Page size:\\s+595 x 842 pts \\(A4\\)"))));
+        const QStringList fonts = run(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(fonts.size(), 3);
+        QVERIFY2(fonts[2].startsWith(QStringLiteral("Vazirmatn-Regular")), qPrintable(fonts[2]));
+
+        auto t = [&](const char *key) { return exports::incomeExpenseText(language, QString::fromLatin1(key)); };
+        const QString text = pdfText(pdf);
+        // No Persian or Arabic-Indic digit anywhere, whatever the language.
+        QVERIFY2(!text.contains(QRegularExpression(QStringLiteral("[\\x{06F0}-\\x{06F9}\\x{0660}-\\x{0669}]"))),
+                 qPrintable(text));
+        QVERIFY(text.contains(t("income_expenses")));
+        QVERIFY(text.contains(QStringLiteral("2025-03-20")));
+        // The boxes: income, expense and their difference; "transfer" counts in neither.
+        for (const QString &sum : {QStringLiteral("1,500.50 AFN"), QStringLiteral("2,250 AFN"), QStringLiteral("-749.50 AFN")})
+            QVERIFY2(text.contains(sum), qPrintable(sum + "\n" + text));
+        // The rows in list order; a blank category shows the category word, a blank
+        // description the type label, an unknown type itself.
+        const QStringList rows = text.split(QLatin1Char('\n'));
+        auto rowOf = [&](const QString &number, const QString &mark) {
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                if (rows[i].contains(QRegularExpression(QStringLiteral("(^|\\s)%1(\\s|$)").arg(number))) && rows[i].contains(mark))
+                    return i;
+            return qsizetype(-1);
+        };
+        const qsizetype first = rowOf(QStringLiteral("1"), QStringLiteral("12"));
+        const qsizetype second = rowOf(QStringLiteral("2"), QStringLiteral("2,000 AFN"));
+        const qsizetype third = rowOf(QStringLiteral("3"), QStringLiteral("Lunch 3"));
+        const qsizetype fourth = rowOf(QStringLiteral("4"), QStringLiteral("Moved"));
+        QVERIFY2(first >= 0 && first < second && second < third && third < fourth, qPrintable(text));
+        QVERIFY(rows[first].contains(QStringLiteral("1,500.50 AFN")) && rows[first].contains(QStringLiteral("2025-01-05")));
+        QVERIFY(rows[fourth].contains(QStringLiteral("transfer")));
+        // pdftotext loses letters of some Persian and Pashto words: the labels are read in English.
+        if (language == QLatin1String("en")) {
+            QVERIFY(rows[first].contains(QStringLiteral("Income")) && rows[first].contains(QStringLiteral("Sales")));
+            QVERIFY(rows[second].contains(QStringLiteral("Category")));
+            QCOMPARE(rows[second].count(QStringLiteral("Expense")), 2);
+            QVERIFY(rows[third].contains(QStringLiteral("Food")));
+        }
+    }
+
+    void theIncomeExpenseColumnsRunFromThePagesStartEdge()
+    {
+        const QList<IncomeExpense> entries = mixedEntries();
+        const QString en = writeReport(m_dir, QStringLiteral("ie_columns_en.pdf"), reportInfo("en", entries), entries);
+        const QString fa = writeReport(m_dir, QStringLiteral("ie_columns_fa.pdf"), reportInfo("fa", entries), entries);
+        const QList<int> enColumns = columnsOf(en, {"#", "Date", "Type", "Category", "Description", "Amount"});
+        QVERIFY(!enColumns.isEmpty());
+        QVERIFY(std::is_sorted(enColumns.begin(), enColumns.end()));
+        const QList<int> faColumns = columnsOf(fa, {"شرح", "نوع", "#"});
+        QVERIFY2(!faColumns.isEmpty(), qPrintable(pdfText(fa)));
+        QVERIFY(std::is_sorted(faColumns.begin(), faColumns.end()));
+        // The summary boxes: income, expense, net balance from the start edge.
+        const QList<int> enBoxes = columnsOf(en, {"Total income", "Total expense", "Net balance"});
+        QVERIFY(!enBoxes.isEmpty() && std::is_sorted(enBoxes.begin(), enBoxes.end()));
+        const QList<int> enSums = columnsOf(en, {"1,500.50 AFN", "2,250 AFN", "-749.50 AFN"});
+        QVERIFY(!enSums.isEmpty() && std::is_sorted(enSums.begin(), enSums.end()));
+        const QList<int> faSums = columnsOf(fa, {"-749.50 AFN", "2,250 AFN", "1,500.50 AFN"});
+        QVERIFY(!faSums.isEmpty() && std::is_sorted(faSums.begin(), faSums.end()));
+        // The head block: the report title at the end edge, the application title at the start.
+        auto column = [](const QString &pdf, const QString &anchor) {
+            for (const QString &line : pdfText(pdf, 1).split(QLatin1Char('\n')))
+                if (line.contains(anchor))
+                    return int(line.indexOf(anchor));
+            return -1;
+        };
+        QVERIFY(column(en, QStringLiteral("Ravanik")) >= 0);
+        QVERIFY(column(en, QStringLiteral("Ravanik")) < column(en, QStringLiteral("Income and expenses")));
+        QVERIFY(column(fa, QStringLiteral("دخل و خرج")) >= 0);
+        QVERIFY(column(fa, QStringLiteral("دخل و خرج")) < column(fa, QStringLiteral("راوا نیک")));
+    }
+
+    void anEmptyReportHasZeroSumsAndTheHeaderRowOnly()
+    {
+        const QString pdf = writeReport(m_dir, QStringLiteral("ie_empty.pdf"), reportInfo("en", {}), {});
+        const QString text = pdfText(pdf);
+        QCOMPARE(text.count(QStringLiteral("0 AFN")), 3);
+        QVERIFY(text.contains(QStringLiteral("Description")) && text.contains(QStringLiteral("Amount")));
+        QVERIFY(!text.contains(QRegularExpression(QStringLiteral("\\n\\s*1\\s"))));
+    }
+
+    void aLongSumWrapsInItsBoxInsteadOfBeingCut()
+    {
+        // Wider than a third of the page at 11 points: it takes a second line.
+        const QList<IncomeExpense> entries{entry("income", 12345678.25, "sales", QStringLiteral("x"))};
+        const QString currency = QStringLiteral("Afghan Afghani Afghani");
+        const QString pdf = writeReport(m_dir, QStringLiteral("ie_long.pdf"), reportInfo("en", entries, currency), entries);
+        const QString text = pdfText(pdf);
+        QCOMPARE(text.count(QStringLiteral("12,345,678.25")), 3);
+        QCOMPARE(text.count(QStringLiteral("Afghani")), 2 * 4);
+    }
+
+    void theIncomeExpenseExportIsSharedUnderTheReportsName_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("fileName");
+        QTest::newRow("en") << "en" << "Statement Income and expenses.pdf";
+        QTest::newRow("fa") << "fa" << "صورت حساب دخل و خرج.pdf";
+    }
+    void theIncomeExpenseExportIsSharedUnderTheReportsName()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, fileName);
+        Translator::instance().setLanguage(language);
+        SettingController c;
+        IncomeExpenseListModel model;
+        model.setRecords(mixedEntries());
+        // As the page calls it: the book's currency text and the shown entries' model.
+        QCoro::QmlTask task = c.exportIncomeExpensesPdf(QStringLiteral("؋"), &model);
+        QTRY_COMPARE(m_share->names, QStringList{fileName});
+        QTRY_VERIFY(!c.exporting());
+        QCOMPARE(m_printing->jobs, QStringList{QStringLiteral("Document")});
+        QVERIFY(AlertQueue::instance().history().isEmpty());
+        // No currency list here: "؋" is written "AFN".
+        const QString text = pdfText(savedBytes(m_dir, QStringLiteral("ie_shared.pdf"), m_share->bytes));
+        QVERIFY2(text.contains(QStringLiteral("-749.50 AFN")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Lunch 3")));
+    }
+
     // ---- The operations as a screen starts them
 
     void aCancelledPrintStillLeadsToTheShareStep()
@@ -559,18 +753,26 @@ private slots:
         QTest::addColumn<int>("print");
         QTest::addColumn<int>("share");
         QTest::addColumn<bool>("shared");
-        QTest::newRow("print fails") << int(PrintResult::Failed) << int(ShareResult::Saved) << false;
-        QTest::newRow("share fails") << int(PrintResult::Cancelled) << int(ShareResult::Failed) << true;
+        QTest::addColumn<bool>("incomeExpenses");
+        for (const bool report : {false, true}) {
+            const char *name = report ? "income and expenses: " : "statement: ";
+            QTest::addRow("%sprint fails", name) << int(PrintResult::Failed) << int(ShareResult::Saved) << false << report;
+            QTest::addRow("%sshare fails", name) << int(PrintResult::Cancelled) << int(ShareResult::Failed) << true << report;
+        }
     }
     void aFailedStepEndsWithoutADocumentAndNeverAsSuccess()
     {
         QFETCH(int, print);
         QFETCH(int, share);
         QFETCH(bool, shared);
+        QFETCH(bool, incomeExpenses);
         SettingController c;
         m_printing->answer = PrintResult(print);
         m_share->answer = ShareResult::Status(share);
-        wait(c.exportPdf(QStringLiteral("Book 1"), QList<Transaction>{}));
+        if (incomeExpenses)
+            wait(c.exportIncomeExpensesPdf(QStringLiteral("AFN"), mixedEntries()));
+        else
+            wait(c.exportPdf(QStringLiteral("Book 1"), QList<Transaction>{}));
         QCOMPARE(m_share->names.size(), shared ? 1 : 0);
         const auto history = AlertQueue::instance().history();
         QCOMPARE(history.size(), 1);
@@ -587,6 +789,7 @@ private slots:
         QVERIFY(c.exporting());
         wait(c.exportPdf(QStringLiteral("Book 2"), QList<Transaction>{}));
         wait(c.exportExcel(QStringLiteral("Book 2"), QList<Transaction>{}));
+        wait(c.exportIncomeExpensesPdf(QStringLiteral("AFN"), mixedEntries()));
         QCOMPARE(m_printing->jobs.size(), 1);
         QVERIFY(m_launcher->opened.isEmpty());
         m_printing->release();

@@ -60,7 +60,7 @@ Item {
     }
     function exportPdf() {
         const settings = settingsView.controller
-        if (!settings || !controller || typeof settings.exportIncomeExpensesPdf !== "function")
+        if (!settings || !controller || settings.exporting)
             return
         settings.exportIncomeExpensesPdf(controller.currencySymbol, controller.entries)
     }
@@ -209,6 +209,7 @@ Item {
                 fill: "#D32F2F"
                 implicitWidth: 42
                 implicitHeight: 42
+                enabled: !(settingsView.controller && settingsView.controller.exporting)
                 ToolTip.text: "PDF"
                 ToolTip.visible: hovered
                 onClicked: tab.exportPdf()
