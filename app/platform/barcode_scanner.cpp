@@ -53,6 +53,9 @@ BarcodeScanner::BarcodeScanner(QObject *parent)
     : QObject(parent), m_watcher(new QFutureWatcher<QStringList>(this))
 {
     connect(m_watcher, &QFutureWatcher<QStringList>::finished, this, [this] {
+        // Until the result is handled here the decode counts as running: a frame that
+        // came after the worker finished must not replace the watched result.
+        m_decoding = false;
         const QStringList codes = m_watcher->result();
         emit captured(codes);
         onDetect(codes);
@@ -103,15 +106,17 @@ void BarcodeScanner::submitTyped(const QString &text)
 
 void BarcodeScanner::decodeImage(const QImage &image)
 {
-    if (m_capture.handled() || m_watcher->isRunning())
+    if (m_capture.handled() || m_decoding)
         return;
+    m_decoding = true;
     m_watcher->setFuture(QtConcurrent::run([image] { return barcode::decode(image); }));
 }
 
 void BarcodeScanner::onFrame(const QVideoFrame &frame)
 {
-    if (m_capture.handled() || m_watcher->isRunning() || !frame.isValid())
+    if (m_capture.handled() || m_decoding || !frame.isValid())
         return;
+    m_decoding = true;
     // The frame is shared, so the copy is converted on the worker thread.
     m_watcher->setFuture(QtConcurrent::run([frame] { return barcode::decode(frame.toImage()); }));
 }

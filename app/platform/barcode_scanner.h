@@ -80,5 +80,7 @@ private:
     QMediaCaptureSession m_session;
     QPointer<QVideoSink> m_sink;
     QFutureWatcher<QStringList> *m_watcher;
+    // A frame is being decoded (or its result waits to be handled).
+    bool m_decoding = false;
     BarcodeCapture m_capture;
 };

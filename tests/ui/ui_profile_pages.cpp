@@ -123,7 +123,14 @@ private slots:
     void profileFillsInWhenTheAccountArrives()
     {
         QVERIFY(!m_auth->hasUser());
-        QVERIFY(setFault(m_backend, QStringLiteral("slow"), QStringLiteral("/user/")));
+        // Every request under the user's path is slow: the shell's own reads of the
+        // book take the first ones.
+        QVERIFY(m_backend.client()
+                    .post(m_backend.siteRoot() + QStringLiteral("/__test/fail"),
+                          {{QStringLiteral("mode"), QStringLiteral("slow")},
+                           {QStringLiteral("path"), QStringLiteral("/user/")},
+                           {QStringLiteral("count"), QStringLiteral("20")}})
+                    .success());
         open(QStringLiteral("pages/settings/UserProfilePage"), QStringLiteral("userProfilePage"));
         QCOMPARE(row(QStringLiteral("nameRow")), QStringLiteral("-"));
         QCOMPARE(row(QStringLiteral("emailRow")), QStringLiteral("-"));
