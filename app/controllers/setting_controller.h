@@ -105,10 +105,6 @@ signals:
 private:
     // The export language, title, today, user line and currency of a statement.
     exports::StatementInfo statementInfo(const QString &title, const QList<Transaction> &transactions) const;
-    // Prints and shares a built document as "<statement word> <namePart>.pdf"; a null
-    // document (an asset did not load) or a failed step shows a red bar under `title`.
-    QCoro::Task<void> outputPdf(std::shared_ptr<const pdf::Document> document, QString language, QString namePart,
-                                QString title);
     // Holds `exporting` for one export; false when one already runs.
     bool beginExport();
     void endExport();

@@ -32,22 +32,6 @@ template<class T> QList<T> recordsOf(RecordListModel *model)
     return {};
 }
 
-// The font and logo every PDF export loads; none when either fails.
-struct PdfAssets
-{
-    pdf::Font font;
-    QImage logo;
-};
-
-std::optional<PdfAssets> pdfAssets()
-{
-    std::optional<pdf::Font> font = exports::loadFont();
-    QImage logo = exports::loadLogo();
-    if (!font || logo.isNull())
-        return std::nullopt;
-    return PdfAssets{*font, std::move(logo)};
-}
-
 // The controller's living instance; none when it is not registered or not made yet
 // (an export never creates one).
 template<class T> T *living()
@@ -156,24 +140,10 @@ QCoro::Task<void> SettingController::exportIncomeExpensesPdf(QString currency, Q
     info.totalExpense = totals.expense;
     info.netBalance = totals.balance;
     const QString title = exports::incomeExpenseText(info.language, QStringLiteral("income_expenses"));
-    std::shared_ptr<const pdf::Document> document;
-    if (const auto assets = pdfAssets())
-        document = std::make_shared<const pdf::Document>(
-            exports::incomeExpensePdf(info, entries, assets->font, assets->logo));
-    co_await outputPdf(std::move(document), info.language, title, title);
-}
-
-QCoro::Task<void> SettingController::outputPdf(std::shared_ptr<const pdf::Document> document, QString language,
-                                               QString namePart, QString title)
-{
-    QPointer<SettingController> self(this);
-    exports::OutputResult result = exports::OutputResult::Failed;
-    if (document)
-        result = co_await exports::printAndShare(document, exports::pdfFileName(language, namePart), namePart);
-    if (result == exports::OutputResult::Failed)
-        alert::alert(trk("export_failed"), title, std::nullopt, false);
-    if (self)
-        self->endExport();
+    BuildPdf build = [info, entries](const pdf::Font &font, const QImage &logo) {
+        return exports::incomeExpensePdf(info, entries, font, logo);
+    };
+    co_await outputPdf(info.language, title, title, std::move(build));
 }
 
 QCoro::Task<void> SettingController::exportExcel(QString title, QList<Transaction> transactions)
