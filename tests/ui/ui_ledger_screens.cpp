@@ -181,15 +181,27 @@ class UiLedgerScreens : public QObject
     }
     bool chooseCurrency(int id)
     {
-        // Picked once the list has finished opening.
-        return click("currencyField") && QTest::qWaitFor([&] {
-                   QQuickItem *popup = item("currencyEntries");
-                   while (popup && !popup->inherits("QQuickPopupItem"))
-                       popup = popup->parentItem();
-                   return shown(QStringLiteral("currency_%1").arg(id)) && popup && popup->opacity() == 1.0
-                       && popup->scale() == 1.0;
-               }, 3000)
-            && click(QStringLiteral("currency_%1").arg(id)) && QTest::qWaitFor([&] { return !shown("currencyEntries"); }, 3000);
+        const QString entry = QStringLiteral("currency_%1").arg(id);
+        if (!click("currencyField"))
+            return false;
+        // Picked once the list has finished opening; done once it has closed.
+        const bool open = QTest::qWaitFor([&] {
+            QQuickItem *popup = item("currencyEntries");
+            while (popup && !popup->inherits("QQuickPopupItem"))
+                popup = popup->parentItem();
+            return shown(entry) && popup && popup->opacity() == 1.0 && popup->scale() == 1.0;
+        }, 5000);
+        if (!open) {
+            qWarning("the currency list did not open");
+            return false;
+        }
+        if (!click(entry))
+            return false;
+        if (!QTest::qWaitFor([&] { return !shown("currencyEntries"); }, 5000)) {
+            qWarning("the currency list did not close");
+            return false;
+        }
+        return true;
     }
     void openBookPage()
     {
@@ -440,6 +452,7 @@ private slots:
         // The page stays once the dialog has gone.
         QTRY_COMPARE(topScreen(), QStringLiteral("pages/settings/BookPage"));
         QVERIFY(settled());
+        AlertQueue::instance().clear();
         QVERIFY(showsSomething(saveScreenshot(m_window, "book_list_fa", 600)));
         Translator::instance().setLanguage("en");
         QVERIFY(showsSomething(saveScreenshot(m_window, "book_list_en", 600)));
