@@ -267,10 +267,11 @@ void BookController::forgetOpened()
 
 void BookController::showOpened()
 {
-    const QString type = m_openedType;
-    QList<Transaction> ofType = localSearch(m_openedAll, type == QLatin1String("all") ? QString() : type,
-                                            [](const Transaction &t, const QString &wanted) { return t.type == wanted; });
-    m_openedShown->setRecords(localSearch(ofType, m_openedSearch.trimmed().toLower(), &TransactionController::matchesSearch));
+    const QString type = m_openedType == QLatin1String("all") ? QString() : m_openedType;
+    const QList<Transaction> ofType = localSearch(
+        m_openedAll, type, [](const Transaction &t, const QString &wanted) { return t.type == wanted; });
+    m_openedShown->setRecords(
+        localSearch(ofType, m_openedSearch.trimmed().toLower(), &TransactionController::matchesSearch));
     emit openedBookChanged();
     emit updated();
 }

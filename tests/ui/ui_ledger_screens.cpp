@@ -177,7 +177,8 @@ class UiLedgerScreens : public QObject
         if (!menu)
             return false;
         clickItem(m_window, menu);
-        return QTest::qWaitFor([&] { return shown(QString::fromLatin1(entry)); }, 3000) && click(QString::fromLatin1(entry));
+        const QString name = QString::fromLatin1(entry);
+        return QTest::qWaitFor([&] { return shown(name); }, 3000) && click(name);
     }
     bool chooseCurrency(int id)
     {
