@@ -110,6 +110,14 @@ class UiContactMode : public QObject
         QTRY_VERIFY(item("contactAuthScreen"));
         QVERIFY(settled());
     }
+    // Opens the drawer and waits until it is all the way out.
+    bool openDrawer()
+    {
+        QObject *drawer = m_window->findChild<QObject *>(QStringLiteral("contactDrawer"));
+        if (!drawer || !click("menuButton"))
+            return false;
+        return QTest::qWaitFor([drawer] { return drawer->property("position").toReal() == 1.0; }, 3000);
+    }
     void signIn()
     {
         openSignInScreen();
@@ -196,6 +204,7 @@ private slots:
         typeInto("contactPhoneField", "0700");
         QTRY_COMPARE(childItem(item("contactUsernameField"), "input")->property("text").toString(), "0700");
         QVERIFY(!childItem(item("contactPhoneField"), "error")->isVisible());
+        QVERIFY(!childItem(item("contactUsernameField"), "error")->isVisible());
         Translator::instance().setLanguage("en");
         QTRY_VERIFY(item("contactAuthScreen"));
         QVERIFY(showsSomething(saveScreenshot(m_window, "contact_auth_en")));
@@ -218,6 +227,8 @@ private slots:
         // Read only: no way to the owner's screens, no filter, no record buttons.
         QVERIFY(!item("filterButton"));
         QVERIFY(!item("moneyReceivedButton"));
+        // The sign-in's welcome has gone from over the app bar.
+        QTRY_VERIFY_WITH_TIMEOUT(!AlertQueue::instance().showing(), 6000);
         QVERIFY(showsSomething(saveScreenshot(m_window, "contact_page_fa")));
         Translator::instance().setLanguage("en");
         QTRY_VERIFY(item("authContactDetailPage"));
@@ -254,11 +265,11 @@ private slots:
     void drawerThemeAboutAndSignOut()
     {
         signIn();
-        QVERIFY(click("menuButton"));
-        QTRY_VERIFY(item("contactDrawer") && item("contactDrawer")->property("position").toReal() == 1.0);
+        QVERIFY(openDrawer());
         QCOMPARE(text("drawerContactName"), u"احمد کریمی"_qs);
         QCOMPARE(text("drawerContactPhone"), m_phone);
         QCOMPARE(text("themeModeName"), u"روشن"_qs);
+        QTRY_VERIFY_WITH_TIMEOUT(!AlertQueue::instance().showing(), 6000);
         QVERIFY(showsSomething(saveScreenshot(m_window, "contact_drawer_fa", 400)));
 
         // The theme dialog sets the mode through the switcher, which keeps it.
@@ -268,8 +279,10 @@ private slots:
         QVERIFY(click("option_dark"));
         QTRY_COMPARE(ThemeMode::instance().mode(), "dark");
         QCOMPARE(ThemeMode::savedMode(), std::optional<QString>("dark"));
-        QVERIFY(click("menuButton"));
-        QTRY_COMPARE(text("themeModeName"), u"تاریک"_qs);
+        QTRY_VERIFY(!item("option_dark"));
+        QTest::qWait(400);
+        QVERIFY(openDrawer());
+        QCOMPARE(text("themeModeName"), u"تاریک"_qs);
 
         QVERIFY(click("aboutEntry"));
         QTRY_COMPARE(topScreen(), "pages/settings/AboutPage");
@@ -278,15 +291,13 @@ private slots:
         QTRY_COMPARE(topScreen(), "pages/AuthContactDetailPage");
 
         // Sign-out asks first; "no" keeps the contact signed in.
-        QVERIFY(click("menuButton"));
-        QTRY_VERIFY(item("signOutEntry"));
+        QVERIFY(openDrawer());
         QVERIFY(click("signOutEntry"));
         QTRY_VERIFY(item("noButton"));
         QVERIFY(click("noButton"));
         QTRY_VERIFY(!item("noButton"));
         QVERIFY(ContactService::session());
-        QVERIFY(click("menuButton"));
-        QTRY_VERIFY(item("signOutEntry"));
+        QVERIFY(openDrawer());
         QVERIFY(click("signOutEntry"));
         QTRY_VERIFY(item("yesButton"));
         QVERIFY(click("yesButton"));

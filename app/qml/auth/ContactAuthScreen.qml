@@ -42,6 +42,9 @@ AuthScaffold {
         onEdited: (t) => {
             screen.contacts.authFormKey.clearError("phone")
             screen.contacts.phoneController = t
+            // The user name that follows the phone is filled now as well.
+            if (screen.contacts.usernameController.trim() !== "")
+                screen.contacts.authFormKey.clearError("username")
         }
         onAccepted: screen.submit()
     }
