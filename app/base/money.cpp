@@ -84,6 +84,12 @@ QString format(double value)
     return groupDigits(decimalText(round(value)));
 }
 
+QString whole(double value)
+{
+    const double w = std::isfinite(value) ? std::round(value) : 0.0;
+    return groupDigits(QString::number(w == 0 ? 0.0 : w, 'f', 0));
+}
+
 QString asciiDigits(const QString &text)
 {
     QString out = text;
