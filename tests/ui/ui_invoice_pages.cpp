@@ -190,6 +190,8 @@ class UiInvoicePages : public QObject
     // Opens the range picker from the list page; its request, or null.
     QObject *openPicker()
     {
+        // The button takes a press once the page has had its first frames.
+        QTest::qWait(300);
         if (!click(QStringLiteral("rangeButton")))
             return nullptr;
         if (!QTest::qWaitFor([&] { return rangePicker(); }, 3000))
@@ -208,7 +210,7 @@ private slots:
         m_rice = addProduct(u"برنج هندی"_qs, "kg");
         m_tea = addProduct(u"چای سبز"_qs, "box");
         QVERIFY(m_rice && m_tea);
-        QVERIFY(addInvoice("sale", "s-0012", u"فروش به مغازه کریمی، پرداخت نقدی در همان روز و تحویل فردا صبح"_qs,
+        QVERIFY(addInvoice("sale", "s-0012", u"فروش به مغازه کریمی، پرداخت نقدی در همان روز، تحویل فردا صبح با ماشین فروشگاه و بسته‌بندی دوباره"_qs,
                            {{QString::number(m_rice), "2.5", "120"}, {QString::number(m_tea), "3", "45.5"}}));
         QVERIFY(addInvoice("sale", "S-13", "", {{QString::number(m_tea), "1", "80.4"}}));
 
@@ -319,12 +321,12 @@ private slots:
         {
             RequestLog log;
             QVERIFY(QMetaObject::invokeMethod(request, "accept", Q_ARG(QString, "2024-03-05"), Q_ARG(QString, "2024-03-20")));
+            QTRY_COMPARE(log.lines, QStringList{"GET " + listPath("sale") + "?start_date=2024-03-05&end_date=2024-03-20"});
             QVERIFY(settled());
-            QCOMPARE(log.lines, QStringList{"GET " + listPath("sale") + "?start_date=2024-03-05&end_date=2024-03-20"});
         }
         QCOMPARE(c->startDateController(), QStringLiteral("2024-03-05"));
         QCOMPARE(c->endDateController(), QStringLiteral("2024-03-20"));
-        QCOMPARE(text("rangeText"), u"1402/12/15 \u2014 1402/12/30"_qs);
+        QCOMPARE(text("rangeText"), u"\u200F" "1402/12/15 \u2014 1403/01/01"_qs);
         QVERIFY(shown("clearRangeButton"));
         QTRY_VERIFY(tiles().isEmpty());
         QVERIFY(shown("emptyState"));
@@ -335,9 +337,10 @@ private slots:
         QVERIFY(request);
         QVERIFY(failNextAnswer(m_backend, "status500", listPath("sale")));
         QVERIFY(QMetaObject::invokeMethod(request, "accept", Q_ARG(QString, today()), Q_ARG(QString, today())));
+        QTRY_COMPARE(AlertQueue::instance().message(), trk("request_failed"));
         QVERIFY(settled());
         QVERIFY(!shown("loadingSkeleton"));
-        QCOMPARE(text("rangeText"), u"1402/12/15 \u2014 1402/12/30"_qs);
+        QCOMPARE(text("rangeText"), u"\u200F" "1402/12/15 \u2014 1403/01/01"_qs);
         QVERIFY(tiles().isEmpty());
         QCOMPARE(AlertQueue::instance().title(), QStringLiteral("Server connection"));
         QCOMPARE(AlertQueue::instance().message(), trk("request_failed"));
@@ -424,10 +427,11 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QCOMPARE(text("linePosition", lines.at(0)), QStringLiteral("1"));
         QCOMPARE(text("lineName", lines.at(0)), u"برنج هندی"_qs);
-        QCOMPARE(text("lineDetail", lines.at(0)), u"\u2068" "2.5 "_qs + trk("unit_kg") + u"\u2069 \u00D7 \u2066" "120\u2069"_qs);
+        const QString mark = language == QLatin1String("fa") ? u"\u200F"_qs : u"\u200E"_qs;
+        QCOMPARE(text("lineDetail", lines.at(0)), mark + "2.5 " + trk("unit_kg") + u" \u00D7 120"_qs);
         QCOMPARE(text("lineAmount", lines.at(0)), QStringLiteral("300"));
         QCOMPARE(text("linePosition", lines.at(1)), QStringLiteral("2"));
-        QCOMPARE(text("lineDetail", lines.at(1)), u"\u2068" "3 "_qs + trk("unit_box") + u"\u2069 \u00D7 \u2066" "46\u2069"_qs);
+        QCOMPARE(text("lineDetail", lines.at(1)), mark + "3 " + trk("unit_box") + u" \u00D7 46"_qs);
         QCOMPARE(text("lineAmount", lines.at(1)), QStringLiteral("137"));
         QCOMPARE(text("invoiceTotal", detail), QStringLiteral("437"));
         saveScreenshot(m_window, QStringLiteral("invoice_detail_%1").arg(language));
@@ -478,14 +482,19 @@ private slots:
         }
         QTRY_COMPARE(topScreen(), kDetail);
 
-        QVERIFY(failNextAnswer(m_backend, "status500", path));
+        // Refused without a word of the backend's own.
+        QCOMPARE(m_backend.client()
+                     .post(m_backend.siteRoot() + "/__test/fail",
+                           {{"mode", "answer"}, {"path", path}, {"status", "500"}, {"body", "{}"}})
+                     .status,
+                 200);
         QVERIFY(click(QStringLiteral("deleteInvoiceButton")));
         QTRY_VERIFY(item("yesButton") && item("yesButton")->isVisible());
         QTest::qWait(300);
         QVERIFY(click(QStringLiteral("yesButton")));
+        QTRY_COMPARE(AlertQueue::instance().message(), trk("invoice_delete_failed"));
         QVERIFY(settled());
-        QCOMPARE(topScreen(), kDetail);
-        QCOMPARE(AlertQueue::instance().message(), trk("invoice_delete_failed"));
+        QTRY_COMPARE(topScreen(), kDetail);
         QVERIFY(!stored("sale", "S-40").isEmpty());
         AlertQueue::instance().clear();
 

@@ -388,10 +388,10 @@ Page {
                 Text {
                     objectName: "lineDetail"
                     Layout.fillWidth: true
-                    // Quantity, unit and price read in this order in either direction.
+                    // Quantity, unit and price, read in the screen's direction.
                     text: row.line
-                        ? "\u2068" + InvoiceFormat.quantity(row.line.quantity) + " " + qsTr(InvoiceFormat.unitLabel(row.line.product_unit))
-                          + "\u2069 \u00D7 \u2066" + InvoiceFormat.amount(row.line.unit_price) + "\u2069"
+                        ? (Language.rtl ? "\u200F" : "\u200E") + InvoiceFormat.quantity(row.line.quantity) + " "
+                          + qsTr(InvoiceFormat.unitLabel(row.line.product_unit)) + " \u00D7 " + InvoiceFormat.amount(row.line.unit_price)
                         : ""
                     textFormat: Text.PlainText
                     color: ThemeMode.theme.subtleText

@@ -142,8 +142,11 @@ Page {
                 flat: true
                 font.family: "Vazirmatn"
                 font.pixelSize: 14
+                font.capitalization: Font.MixedCase
+                // The start first in the screen's reading direction.
                 text: page.hasRange
-                    ? (CalendarChoice.revision, AppCalendar.format(page.summary.start) + " \u2014 " + AppCalendar.format(page.summary.end))
+                    ? (CalendarChoice.revision, (Language.rtl ? "\u200F" : "\u200E") + AppCalendar.format(page.summary.start)
+                       + " \u2014 " + AppCalendar.format(page.summary.end))
                     : qsTr("select_date_range")
                 onClicked: page.pickRange()
                 contentItem: RowLayout {
