@@ -4,6 +4,7 @@
 // deletion and change seen in the stand-in, printing that fails; screenshots in
 // Persian and English.
 #include "../unit/test_support.h"
+#include "app_window.h"
 #include "form_host.h"
 #include "item_lookup.h"
 #include "screenshot_support.h"
@@ -110,6 +111,8 @@ class UiInvoicePages : public QObject
     {
         if (!i || !i->isVisible() || !stackIdle())
             return false;
+        // A page that just came up takes its first press only after its first frames.
+        QTest::qWait(300);
         clickItem(m_window, i);
         return true;
     }
@@ -190,8 +193,6 @@ class UiInvoicePages : public QObject
     // Opens the range picker from the list page; its request, or null.
     QObject *openPicker()
     {
-        // The button takes a press once the page has had its first frames.
-        QTest::qWait(300);
         if (!click(QStringLiteral("rangeButton")))
             return nullptr;
         if (!QTest::qWaitFor([&] { return rangePicker(); }, 3000))
@@ -218,13 +219,9 @@ private slots:
         QCoro::waitFor(registerControllers(false));
         ThemeMode::instance().setSystemDarkForTests(false);
         ThemeMode::instance().start(QStringLiteral("light"));
-        m_engine->setInitialProperties({{QStringLiteral("isLogin"), true}, {QStringLiteral("isContactLogin"), false}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
-        QVERIFY(m_window);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
+        AppWindow app;
+        QVERIFY(app.load(m_engine, true));
+        m_window = app.window;
     }
     void init()
     {
