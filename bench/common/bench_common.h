@@ -58,6 +58,8 @@ public:
         std::forward<F>(work)();
         m_ms.append(t.nsecsElapsed() / 1e6);
     }
+    // A time measured elsewhere (by a reference program).
+    void add(double ms) { m_ms.append(ms); }
     double median() const;
     qsizetype size() const { return m_ms.size(); }
 
