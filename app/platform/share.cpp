@@ -18,53 +18,17 @@ QPointer<Share> &slot()
     static QPointer<Share> s;
     return s;
 }
-} // namespace
 
-Share &Share::instance()
+// The application's clipboard; none, with `result` failed, when it has none.
+QClipboard *clipboardFor(ShareResult &result)
 {
-    return native_service::instance<Share, DesktopShare>(slot());
-}
-
-void Share::setInstance(Share *share)
-{
-    slot() = share;
-}
-
-QCoro::Task<ShareResult> DesktopShare::shareText(const QString &text, const QString &)
-{
-    ShareResult result;
     QClipboard *clipboard = QGuiApplication::clipboard();
     if (!clipboard) {
         result.status = ShareResult::Failed;
         result.error = QStringLiteral("no clipboard");
-        co_return result;
     }
-    clipboard->setText(text);
-    result.status = ShareResult::Copied;
-    co_return result;
+    return clipboard;
 }
-
-QCoro::Task<ShareResult> DesktopShare::shareFile(const QByteArray &data, const QString &fileName, const QString &)
-{
-    const FileSaveResult saved = co_await FileSaver::instance().saveFile(fileName, data);
-    ShareResult result;
-    result.path = saved.path;
-    result.error = saved.error;
-    switch (saved.status) {
-    case FileSaveResult::Saved:
-        result.status = ShareResult::Saved;
-        break;
-    case FileSaveResult::Cancelled:
-        result.status = ShareResult::Dismissed;
-        break;
-    case FileSaveResult::Failed:
-        result.status = ShareResult::Failed;
-        break;
-    }
-    co_return result;
-}
-
-namespace {
 
 // Writes a file offered for sharing into the application's own folder, where it stays
 // for the application that opens it or the place it is pasted into. Failed, with the
@@ -90,6 +54,47 @@ ShareResult writeOwnCopy(const QByteArray &data, const QString &fileName)
 
 } // namespace
 
+Share &Share::instance()
+{
+    return native_service::instance<Share, DesktopShare>(slot());
+}
+
+void Share::setInstance(Share *share)
+{
+    slot() = share;
+}
+
+QCoro::Task<ShareResult> DesktopShare::shareText(const QString &text, const QString &)
+{
+    ShareResult result;
+    QClipboard *clipboard = clipboardFor(result);
+    if (!clipboard)
+        co_return result;
+    clipboard->setText(text);
+    result.status = ShareResult::Copied;
+    co_return result;
+}
+
+QCoro::Task<ShareResult> DesktopShare::shareFile(const QByteArray &data, const QString &fileName, const QString &)
+{
+    const FileSaveResult saved = co_await FileSaver::instance().saveFile(fileName, data);
+    ShareResult result;
+    result.path = saved.path;
+    result.error = saved.error;
+    switch (saved.status) {
+    case FileSaveResult::Saved:
+        result.status = ShareResult::Saved;
+        break;
+    case FileSaveResult::Cancelled:
+        result.status = ShareResult::Dismissed;
+        break;
+    case FileSaveResult::Failed:
+        result.status = ShareResult::Failed;
+        break;
+    }
+    co_return result;
+}
+
 QCoro::Task<ShareResult> Share::openFile(const QByteArray &data, const QString &fileName, const QString &)
 {
     ShareResult result = writeOwnCopy(data, fileName);
@@ -109,12 +114,9 @@ QCoro::Task<ShareResult> Share::copyFile(const QByteArray &data, const QString &
     ShareResult result = writeOwnCopy(data, fileName);
     if (result.status == ShareResult::Failed)
         co_return result;
-    QClipboard *clipboard = QGuiApplication::clipboard();
-    if (!clipboard) {
-        result.status = ShareResult::Failed;
-        result.error = QStringLiteral("no clipboard");
+    QClipboard *clipboard = clipboardFor(result);
+    if (!clipboard)
         co_return result;
-    }
     // The URL list is what file managers and mail programs paste; the GNOME form
     // says it is a copy, not a cut; the text is the path, for a text field.
     const QUrl url = QUrl::fromLocalFile(result.path);
@@ -169,11 +171,9 @@ QCoro::Task<ShareResult> Share::shareImage(const QByteArray &png, ImageShareTarg
         co_return result;
     }
     case ImageShareTarget::Copy: {
-        QClipboard *clipboard = QGuiApplication::clipboard();
-        if (!clipboard) {
-            result.error = QStringLiteral("no clipboard");
+        QClipboard *clipboard = clipboardFor(result);
+        if (!clipboard)
             co_return result;
-        }
         clipboard->setImage(image);
         result.status = ShareResult::Copied;
         co_return result;

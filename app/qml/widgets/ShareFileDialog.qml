@@ -9,8 +9,6 @@ OptionDialog {
     objectName: "shareFileDialog"
     required property ShareRequest request
 
-    // Escape reaches a popup that has the focus.
-    focus: true
     // The request goes once answered, while the dialog may still be closing.
     title: dialog.request ? dialog.request.title : ""
     options: [
