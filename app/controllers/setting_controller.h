@@ -127,8 +127,9 @@ private:
     bool beginExport();
     void endExport();
     // Builds the document once the font and logo are loaded, hands it to the print
-    // dialog and the share step under the file name of `namePart`, shows a red alert
-    // under `alertTitle` when a step fails, and ends the running export.
+    // dialog and the share step (the share dialog's choice) under the file name of
+    // `namePart`, tells under `alertTitle` that a copied file is on the clipboard or
+    // which step failed, and ends the running export.
     using BuildPdf = std::function<pdf::Document(const pdf::Font &, const QImage &)>;
     QCoro::Task<void> outputPdf(QString language, QString namePart, QString alertTitle, BuildPdf build);
     bool m_exporting = false;

@@ -8,6 +8,7 @@
 #include "controllers/currency_controller.h"
 #include "core/alert.h"
 #include "core/controller_registry.h"
+#include "core/share_choice.h"
 #include "core/theme_mode.h"
 #include "core/translator.h"
 #include "controllers/income_expense_controller.h"
@@ -70,13 +71,30 @@ QCoro::Task<void> SettingController::outputPdf(QString language, QString namePar
     QPointer<SettingController> self(this);
     const std::optional<pdf::Font> font = exports::loadFont();
     const QImage logo = exports::loadLogo();
-    exports::OutputResult result = exports::OutputResult::Failed;
+    exports::Output output;
+    output.stage = exports::Output::Write;
+    output.share.status = ShareResult::Failed;
     if (font && !logo.isNull()) {
         auto document = std::make_shared<const pdf::Document>(build(*font, logo));
-        result = co_await exports::printAndShare(document, exports::pdfFileName(language, namePart), namePart);
+        const exports::ChooseShare choose = [] { return ShareChoice::ask(trk("share_document")); };
+        output = co_await exports::printAndShare(document, exports::pdfFileName(language, namePart), namePart, choose);
     }
-    if (result == exports::OutputResult::Failed)
-        alert::alert(trk("export_failed"), alertTitle, std::nullopt, false);
+    // A saved or opened file shows itself where the user put it; a copied one does not.
+    switch (output.share.status) {
+    case ShareResult::Copied:
+        alert::alert(trk("file_copied"), alertTitle, std::nullopt, true);
+        break;
+    case ShareResult::Failed:
+        alert::alert(trk(output.stage == exports::Output::Print    ? "print_failed"
+                         : output.stage == exports::Output::Shared ? "export_share_failed"
+                                                                   : "export_failed"),
+                     alertTitle, std::nullopt, false);
+        break;
+    case ShareResult::Saved:
+    case ShareResult::Opened:
+    case ShareResult::Dismissed:
+        break;
+    }
     if (self)
         self->endExport();
 }

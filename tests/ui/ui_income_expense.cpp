@@ -260,7 +260,12 @@ private slots:
         typeText(m_window, QStringLiteral("Shop"));
         QTRY_COMPARE(rows().size(), 1);
         QVERIFY(click(QStringLiteral("pdfButton")));
+        // After the print dialog the share dialog asks what to do with the document.
+        QTRY_VERIFY(item(QStringLiteral("option_save")) && item(QStringLiteral("option_save"))->isVisible());
+        QTest::qWait(300);
+        QVERIFY(click(QStringLiteral("option_save")));
         QTRY_VERIFY(!share->bytes.isEmpty());
+        QTRY_VERIFY(!item(QStringLiteral("option_save")));
         QCOMPARE(printing->jobs, QStringList{QStringLiteral("Document")});
         QCOMPARE(share->fileName, u"صورت حساب دخل و خرج.pdf"_qs);
         QTemporaryDir dir;
@@ -276,6 +281,8 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("Shop rent")) && shown.contains(QStringLiteral("-60,000")), qPrintable(shown));
         QVERIFY(!shown.contains(QStringLiteral("125,000")));
         QVERIFY(AlertQueue::instance().history().isEmpty());
+        // The share dialog had the focus: back into the search field.
+        search->forceActiveFocus();
         QMetaObject::invokeMethod(search, "selectAll");
         QTest::keyClick(m_window, Qt::Key_Delete);
         QTRY_COMPARE(rows().size(), 4);
