@@ -301,7 +301,7 @@ Page {
                 Layout.topMargin: 4
                 text: page.editing ? qsTr("update") : qsTr("save")
                 isLoading: page.busy
-                onPressedAction: function() { page.save() }
+                pressedAction: function() { page.save() }
             }
         }
     }
