@@ -44,20 +44,21 @@ Item {
     }
 
     component AlertAction: AbstractButton {
+        id: action
         Layout.fillWidth: true
         Layout.fillHeight: true
         font.family: "Vazirmatn"
         font.pixelSize: 16
         contentItem: Text {
-            text: parent.text
+            text: action.text
             textFormat: Text.PlainText
-            font: parent.font
+            font: action.font
             color: ThemeMode.theme.primary
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
-            color: parent.pressed ? ThemeMode.theme.divider : "transparent"
+            color: action.pressed ? ThemeMode.theme.divider : "transparent"
         }
     }
 }

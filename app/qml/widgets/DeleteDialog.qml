@@ -45,8 +45,9 @@ AppDialog {
         onYes: {
             if (!dialog.fired) {
                 dialog.fired = true
-                if (typeof dialog.onYes === "function")
-                    dialog.onYes()
+                const action = dialog.onYes
+                if (typeof action === "function")
+                    action()
             }
             dialog.close()
         }
