@@ -4,6 +4,7 @@
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "core/alert.h"
+#include "core/asset_images.h"
 #include "core/controller_registry.h"
 #include "core/first_screen.h"
 #include "core/navigator.h"
@@ -94,6 +95,7 @@ QQmlApplicationEngine *newEngine()
     QQuickStyle::setStyle(QStringLiteral("Material"));
     auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
     engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->addImageProvider(QStringLiteral("assets"), new AssetImageProvider);
     // The engine goes before the application object tears down its children: its
     // image reader thread can only be stopped while the application still runs.
     theEngine() = engine;
