@@ -2,6 +2,7 @@
 // loads the part beside the application library, and a missing part or entry is
 // reported instead of ending the run.
 #include "export/statement_xlsx.h"
+#include "platform/barcode_scanner.h"
 #include "platform/lazy_part.h"
 
 #include <QFile>
@@ -34,6 +35,21 @@ private slots:
         QVERIFY(QFile(path).size() > 0);
         QVERIFY(mapped("libapp_xlsx.so"));
         QVERIFY(mapped("libxlsxwriter"));
+    }
+
+    void theScannerPartLoadsWithTheFirstScanner()
+    {
+        QVERIFY(!mapped("libapp_scanner.so"));
+        QVERIFY(!mapped("libQt6Multimedia"));
+        QVERIFY(!mapped("libZXing"));
+        BarcodeScanner scanner;
+        QVERIFY(mapped("libapp_scanner.so"));
+        QVERIFY(mapped("libQt6Multimedia"));
+        QVERIFY(mapped("libZXing"));
+        // A picture without a code decodes to none through the part.
+        QImage blank(64, 64, QImage::Format_RGB32);
+        blank.fill(Qt::white);
+        QCOMPARE(barcode::decode(blank), QStringList());
     }
 
     void aMissingPartOrEntryIsReported()
