@@ -1,11 +1,16 @@
-// Parts loaded on first use: the start links none of their libraries, the first use
-// loads the part beside the application library, and a missing part or entry is
+// Parts loaded on first use (spreadsheet, scanner, printing): the start links none of
+// their libraries, the first use loads the part beside the application library, and a missing part or entry is
 // reported instead of ending the run.
 #include "export/statement_xlsx.h"
 #include "platform/barcode_scanner.h"
 #include "platform/lazy_part.h"
+#include "platform/printing.h"
 
+#include <QApplication>
+#include <QCoroTask>
+#include <QDialog>
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -52,6 +57,27 @@ private slots:
         QCOMPARE(barcode::decode(blank), QStringList());
     }
 
+    void thePrintingPartLoadsWithTheFirstPrintDialog()
+    {
+        QVERIFY(!mapped("libapp_print.so"));
+        QVERIFY(!mapped("libQt6PrintSupport"));
+        DesktopPrinting printing;
+        bool painted = false;
+        // The user closes the dialog without printing.
+        QTimer::singleShot(0, this, [] {
+            for (QWidget *w : QApplication::topLevelWidgets()) {
+                if (auto *dialog = qobject_cast<QDialog *>(w); dialog && dialog->isVisible())
+                    dialog->reject();
+            }
+        });
+        const PrintResult result = QCoro::waitFor(printing.printDocument(
+            [&painted](QPagedPaintDevice *) { return painted = true; }, QStringLiteral("job")));
+        QCOMPARE(result, PrintResult::Cancelled);
+        QVERIFY(!painted);
+        QVERIFY(mapped("libapp_print.so"));
+        QVERIFY(mapped("libQt6PrintSupport"));
+    }
+
     void aMissingPartOrEntryIsReported()
     {
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("part libapp_nothing.so cannot be loaded")));
@@ -65,5 +91,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestLazyParts)
+QTEST_MAIN(TestLazyParts)
 #include "test_lazy_parts.moc"
