@@ -84,10 +84,10 @@ QString format(double value)
     return groupDigits(decimalText(round(value)));
 }
 
-QString whole(double value)
+QString wholeText(double value)
 {
-    const double w = std::isfinite(value) ? std::round(value) : 0.0;
-    return groupDigits(QString::number(w == 0 ? 0.0 : w, 'f', 0));
+    const double whole = std::isfinite(value) ? std::round(value) : 0.0;
+    return groupDigits(QString::number(whole == 0 ? 0.0 : whole, 'f', 0));
 }
 
 QString asciiDigits(const QString &text)

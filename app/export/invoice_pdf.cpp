@@ -106,7 +106,7 @@ QString quantityText(double quantity)
 
 QString invoiceMoney(double amount)
 {
-    return money::whole(amount);
+    return money::wholeText(amount);
 }
 
 std::shared_ptr<pdf::Document> invoiceDocument(const ProductInvoice &invoice, const InvoicePrintInfo &info,

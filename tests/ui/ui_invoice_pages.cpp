@@ -489,7 +489,7 @@ private slots:
         QTRY_VERIFY(item("yesButton") && item("yesButton")->isVisible());
         QTest::qWait(300);
         QVERIFY(click(QStringLiteral("yesButton")));
-        QTRY_COMPARE(AlertQueue::instance().message(), trk("invoice_delete_failed"));
+        QTRY_COMPARE(AlertQueue::instance().message(), trk("request_failed"));
         QVERIFY(settled());
         QTRY_COMPARE(topScreen(), kDetail);
         QVERIFY(!stored("sale", "S-40").isEmpty());

@@ -255,7 +255,7 @@ private slots:
         QTest::addColumn<QString>("body");
         QTest::addColumn<QString>("alert");
         QTest::addColumn<bool>("sent");
-        const QString silent = "Products: " + trk("invoice_delete_failed") + " (failed)";
+        const QString silent = "Products: " + trk("request_failed") + " (failed)";
         QTest::newRow("no id") << "no id" << 0 << "" << "Invoice: This invoice has no id, so it cannot be deleted. (failed)"
                                << false;
         QTest::newRow("refused (500)") << "status500" << 0 << "" << "Products: Injected server error. (failed)" << true;

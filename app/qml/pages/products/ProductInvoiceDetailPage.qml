@@ -278,7 +278,7 @@ Page {
                     }
                     Text {
                         objectName: "invoiceTotal"
-                        text: InvoiceFormat.amount(page.invoice.total_amount)
+                        text: Money.wholeText(page.invoice.total_amount)
                         textFormat: Text.PlainText
                         color: page.accent
                         font.family: "Vazirmatn"
@@ -348,6 +348,8 @@ Page {
         property int position: 0
         property var line: null
         implicitHeight: lineRow.implicitHeight + 20
+        // For the number texts of the product screens.
+        ControllerView { id: lineView; type: "ProductController" }
         Rectangle {
             width: parent.width
             height: 1
@@ -389,9 +391,9 @@ Page {
                     objectName: "lineDetail"
                     Layout.fillWidth: true
                     // Quantity, unit and price, read in the screen's direction.
-                    text: row.line
-                        ? (Language.rtl ? "\u200F" : "\u200E") + InvoiceFormat.quantity(row.line.quantity) + " "
-                          + qsTr(InvoiceFormat.unitLabel(row.line.product_unit)) + " \u00D7 " + InvoiceFormat.amount(row.line.unit_price)
+                    text: row.line && lineView.controller
+                        ? (Language.rtl ? "\u200F" : "\u200E") + lineView.controller.quantityText(row.line.quantity) + " "
+                          + qsTr(lineView.controller.unitLabel(row.line.product_unit)) + " \u00D7 " + Money.wholeText(row.line.unit_price)
                         : ""
                     textFormat: Text.PlainText
                     color: ThemeMode.theme.subtleText
@@ -403,7 +405,7 @@ Page {
             }
             Text {
                 objectName: "lineAmount"
-                text: InvoiceFormat.amount(row.line ? row.line.amount : 0)
+                text: Money.wholeText(row.line ? row.line.amount : 0)
                 textFormat: Text.PlainText
                 color: ThemeMode.theme.text
                 font.family: "Vazirmatn"

@@ -119,7 +119,7 @@ Page {
                     Text {
                         objectName: "invoiceSum"
                         Layout.fillWidth: true
-                        text: InvoiceFormat.amount(page.summary.sum)
+                        text: Money.wholeText(page.summary.sum)
                         textFormat: Text.PlainText
                         color: "white"
                         font.family: "Vazirmatn"
@@ -370,7 +370,7 @@ Page {
                 }
                 Text {
                     objectName: "tileTotal"
-                    text: InvoiceFormat.amount(tile.invoice ? tile.invoice.total_amount : 0)
+                    text: Money.wholeText(tile.invoice ? tile.invoice.total_amount : 0)
                     textFormat: Text.PlainText
                     color: tile.accent
                     font.family: "Vazirmatn"
