@@ -148,9 +148,14 @@ class UiProductPages : public QObject
     {
         auto *main = find<MainController>();
         main->togglePage(4);
-        if (!QTest::qWaitFor([&] { return page("productPage") && controller(); }, 5000))
-            return false;
-        return settled();
+        // The shell's earlier page may drop the controller it made once it is gone: wait
+        // until the page's own one is there and loaded.
+        for (int round = 0; round < 3; ++round) {
+            if (!QTest::qWaitFor([&] { return page("productPage") && controller(); }, 5000) || !settled())
+                return false;
+            QTest::qWait(100);
+        }
+        return controller() != nullptr;
     }
     // A product's page, opened from its row in the catalogue.
     bool openDetail(const QString &name)

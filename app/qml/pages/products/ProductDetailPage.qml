@@ -92,33 +92,36 @@ Page {
         }
     }
 
-    ListView {
-        id: list
+    Flickable {
+        id: panel
         objectName: "productMovements"
         anchors.fill: parent
-        anchors.leftMargin: 16
-        anchors.rightMargin: 16
         clip: true
+        contentWidth: width
+        contentHeight: column.implicitHeight + 24
         boundsBehavior: Flickable.StopAtBounds
-        bottomMargin: 16
-        model: page.movementTab === 0 ? page.sales : page.purchases
-        header: ColumnLayout {
-            width: list.width
-            spacing: 10
+        ScrollBar.vertical: ScrollBar {}
 
-            Item { implicitHeight: 2 }
+        ColumnLayout {
+            id: column
+            x: 16
+            y: 6
+            width: panel.width - 32
+            spacing: 10
 
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
                 Tile {
                     objectName: "stockTile"
+                    theme: page.theme
                     label: qsTr("stock")
                     value: page.shown ? page.ltr(ProductFormat.quantity(page.shown.stock)) + " " + page.unitLabel(page.shown.unit) : ""
                     tint: page.saleColor
                 }
                 Tile {
                     objectName: "salePriceTile"
+                    theme: page.theme
                     label: qsTr("sale_price")
                     value: page.shown ? page.ltr(ProductFormat.amount(page.shown.sale_price)) : ""
                     tint: page.purchaseColor
@@ -126,6 +129,7 @@ Page {
             }
             Tile {
                 objectName: "purchasePriceTile"
+                theme: page.theme
                 label: qsTr("purchase_price")
                 value: page.shown ? page.ltr(ProductFormat.amount(page.shown.purchase_price)) : ""
                 tint: "#6D4C41"
@@ -135,12 +139,14 @@ Page {
                 spacing: 10
                 Tile {
                     objectName: "soldTile"
+                    theme: page.theme
                     label: qsTr("total_sales_items")
                     value: page.ltr(ProductFormat.quantity(ProductFormat.quantitySum(page.sales)))
                     tint: "#00897B"
                 }
                 Tile {
                     objectName: "boughtTile"
+                    theme: page.theme
                     label: qsTr("total_purchase_items")
                     value: page.ltr(ProductFormat.quantity(ProductFormat.quantitySum(page.purchases)))
                     tint: "#EF6C00"
@@ -150,25 +156,27 @@ Page {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 10
-                AppButton {
-                    objectName: "productSaleButton"
+                TintButton {
+                    filled: true
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    buttonHeight: 48
+                    objectName: "productSaleButton"
+                    enabled: page.hasId
                     text: qsTr("product_sale")
                     iconName: "point_of_sale"
-                    color: page.saleColor
-                    onPressedAction: page.hasId ? function() { page.newInvoice("sale") } : null
+                    tint: page.saleColor
+                    onClicked: page.newInvoice("sale")
                 }
-                AppButton {
-                    objectName: "productPurchaseButton"
+                TintButton {
+                    filled: true
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    buttonHeight: 48
+                    objectName: "productPurchaseButton"
+                    enabled: page.hasId
                     text: qsTr("product_purchase")
                     iconName: "shopping_cart"
-                    color: page.purchaseColor
-                    onPressedAction: page.hasId ? function() { page.newInvoice("purchase") } : null
+                    tint: page.purchaseColor
+                    onClicked: page.newInvoice("purchase")
                 }
             }
 
@@ -177,6 +185,8 @@ Page {
                 spacing: 10
                 ReportBox {
                     objectName: "stockReportBox"
+                    theme: page.theme
+                    enabled: !page.exporting
                     label: qsTr("pdf_stock_report")
                     iconName: "inventory_2"
                     tint: page.purchaseColor
@@ -184,6 +194,8 @@ Page {
                 }
                 ReportBox {
                     objectName: "salesReportBox"
+                    theme: page.theme
+                    enabled: !page.exporting
                     label: qsTr("pdf_sales_report")
                     iconName: "point_of_sale"
                     tint: page.saleColor
@@ -191,6 +203,8 @@ Page {
                 }
                 ReportBox {
                     objectName: "purchasesReportBox"
+                    theme: page.theme
+                    enabled: !page.exporting
                     label: qsTr("pdf_purchases_report")
                     iconName: "shopping_cart"
                     tint: "#1E88E5"
@@ -203,37 +217,44 @@ Page {
                 objectName: "movementTabs"
                 Layout.fillWidth: true
                 currentIndex: page.movementTab
-                onCurrentIndexChanged: page.movementTab = currentIndex
+                onCurrentIndexChanged: page.movementTab = tabs.currentIndex
                 background: Rectangle { color: page.theme.scaffold }
                 TabButton {
                     objectName: "tab_sales"
                     text: qsTr("sales")
                     font.family: "Vazirmatn"
                     font.pixelSize: 14
+                    font.capitalization: Font.MixedCase
                 }
                 TabButton {
                     objectName: "tab_purchases"
                     text: qsTr("purchases")
                     font.family: "Vazirmatn"
                     font.pixelSize: 14
+                    font.capitalization: Font.MixedCase
                 }
             }
 
+            Repeater {
+                id: movementRows
+                model: page.movementTab === 0 ? page.sales : page.purchases
+                delegate: movementRow
+            }
             EmptyWidget {
                 objectName: "emptyMovements"
                 Layout.alignment: Qt.AlignHCenter
                 Layout.topMargin: 8
-                visible: list.count === 0
+                visible: movementRows.count === 0
             }
         }
-        delegate: MovementRow {
-            tint: page.movementTab === 0 ? page.saleColor : page.purchaseColor
-        }
     }
+
+    Component { id: movementRow; MovementRow {} }
 
     // A value under its label on a light tint of its colour.
     component Tile: Rectangle {
         id: tile
+        property var theme: null
         property string label
         property string value
         property color tint
@@ -241,7 +262,7 @@ Page {
         Layout.preferredWidth: 1
         implicitHeight: 68
         radius: 14
-        color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, page.theme.dark ? 0.22 : 0.1)
+        color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, tile.theme && tile.theme.dark ? 0.22 : 0.1)
         border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.35)
         ColumnLayout {
             anchors.fill: parent
@@ -252,7 +273,7 @@ Page {
                 text: tile.label
                 font.pixelSize: 13
                 font.family: "Vazirmatn"
-                color: page.theme.subtleText
+                color: tile.theme ? tile.theme.subtleText : "grey"
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
@@ -274,18 +295,18 @@ Page {
     // A report: a coloured icon over its label; unavailable while an export runs.
     component ReportBox: AbstractButton {
         id: box
+        property var theme: null
         property string label
         property string iconName
         property color tint
         Layout.fillWidth: true
         Layout.preferredWidth: 1
         implicitHeight: 78
-        enabled: !page.exporting
         hoverEnabled: true
         Accessible.name: box.label
         background: Rectangle {
             radius: 12
-            color: box.down ? Qt.rgba(box.tint.r, box.tint.g, box.tint.b, 0.16) : page.theme.card
+            color: box.down ? Qt.rgba(box.tint.r, box.tint.g, box.tint.b, 0.16) : (box.theme ? box.theme.card : "white")
             border.color: Qt.rgba(box.tint.r, box.tint.g, box.tint.b, 0.4)
         }
         contentItem: Column {
@@ -298,7 +319,7 @@ Page {
                 text: box.label
                 font.pixelSize: 12
                 font.family: "Vazirmatn"
-                color: page.theme.text
+                color: box.theme ? box.theme.text : "black"
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -307,21 +328,24 @@ Page {
         }
     }
 
+    // A movement of the product, green for a sale and indigo for a purchase; nothing
+    // happens on a tap.
     component MovementRow: Item {
         id: movement
         required property var modelData
         required property int index
-        property color tint
+        readonly property var theme: ThemeMode.theme
         readonly property bool sale: movement.modelData.type === "sale"
+        readonly property color tint: movement.sale ? "#2E7D32" : "#3F51B5"
         objectName: "detailMovementRow"
-        width: ListView.view ? ListView.view.width : 0
-        height: 64
+        Layout.fillWidth: true
+        implicitHeight: 64
         Rectangle {
-            anchors.bottom: parent.bottom
+            anchors.top: parent.top
             width: parent.width
             height: 1
-            color: page.theme.divider
-            visible: movement.ListView.view && movement.index < movement.ListView.view.count - 1
+            color: movement.theme.divider
+            visible: movement.index > 0
         }
         RowLayout {
             anchors.fill: parent
@@ -338,12 +362,12 @@ Page {
                 Text {
                     objectName: "movementQuantity"
                     Layout.fillWidth: true
-                    text: page.ltr(ProductFormat.quantity(movement.modelData.quantity)) + " " + page.unitLabel(movement.modelData.product_unit)
+                    text: "\u2066" + ProductFormat.quantity(movement.modelData.quantity) + "\u2069 " + qsTr(ProductFormat.unitKey(movement.modelData.product_unit))
                     textFormat: Text.PlainText
                     font.pixelSize: 15
                     font.bold: true
                     font.family: "Vazirmatn"
-                    color: page.theme.text
+                    color: movement.theme.text
                     horizontalAlignment: Text.AlignLeft
                 }
                 Text {
@@ -354,7 +378,7 @@ Page {
                     textFormat: Text.PlainText
                     font.pixelSize: 12
                     font.family: "Vazirmatn"
-                    color: page.theme.subtleText
+                    color: movement.theme.subtleText
                     elide: Text.ElideRight
                     horizontalAlignment: Text.AlignLeft
                 }
@@ -364,7 +388,7 @@ Page {
                 Text {
                     objectName: "movementAmount"
                     Layout.alignment: Qt.AlignRight
-                    text: page.ltr(ProductFormat.amount(movement.modelData.amount))
+                    text: "\u2066" + ProductFormat.amount(movement.modelData.amount) + "\u2069"
                     font.pixelSize: 14
                     font.bold: true
                     font.family: "Vazirmatn"
@@ -373,10 +397,10 @@ Page {
                 Text {
                     objectName: "movementUnitPrice"
                     Layout.alignment: Qt.AlignRight
-                    text: page.ltr(ProductFormat.amount(movement.modelData.unit_price))
+                    text: "\u2066" + ProductFormat.amount(movement.modelData.unit_price) + "\u2069"
                     font.pixelSize: 11
                     font.family: "Vazirmatn"
-                    color: page.theme.subtleText
+                    color: movement.theme.subtleText
                 }
             }
         }

@@ -84,14 +84,18 @@ Page {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            OutlinedAction {
+            TintButton {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 objectName: "saleInvoicesButton"
                 text: qsTr("sale_invoices")
                 iconName: "receipt_long"
                 tint: page.saleColor
                 onClicked: page.openInvoices("sale")
             }
-            OutlinedAction {
+            TintButton {
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 objectName: "purchaseInvoicesButton"
                 text: qsTr("purchase_invoices")
                 iconName: "receipt"
@@ -103,14 +107,20 @@ Page {
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            FilledAction {
+            TintButton {
+                filled: true
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 objectName: "productSaleButton"
                 text: qsTr("product_sale")
                 iconName: "point_of_sale"
                 tint: page.saleColor
                 onClicked: page.newInvoice("sale")
             }
-            FilledAction {
+            TintButton {
+                filled: true
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
                 objectName: "productPurchaseButton"
                 text: qsTr("product_purchase")
                 iconName: "shopping_cart"
@@ -344,48 +354,13 @@ Page {
     Component { id: productRow; ProductRow {} }
     Component { id: movementRow; MovementRow {} }
 
-    // A button in one colour, outlined or filled: an icon and its label.
-    component OutlinedAction: AbstractButton {
-        id: action
-        property string iconName
-        property color tint
-        property bool filled: false
-        Layout.fillWidth: true
-        Layout.preferredWidth: 1
-        implicitHeight: action.filled ? 48 : 44
-        hoverEnabled: true
-        Accessible.name: action.text
-        background: Rectangle {
-            radius: 10
-            color: action.filled ? (action.down ? Qt.darker(action.tint, 1.15) : action.tint)
-                                 : (action.down ? Qt.rgba(action.tint.r, action.tint.g, action.tint.b, 0.12) : "transparent")
-            border.color: action.tint
-            border.width: action.filled ? 0 : 1.5
-        }
-        contentItem: RowLayout {
-            spacing: 6
-            Item { Layout.fillWidth: true }
-            Icon { name: action.iconName; color: action.filled ? "white" : action.tint; size: 20 }
-            Text {
-                text: action.text
-                color: action.filled ? "white" : action.tint
-                font.family: "Vazirmatn"
-                font.pixelSize: action.filled ? 15 : 14
-                font.bold: true
-                elide: Text.ElideRight
-                Layout.maximumWidth: action.width - 48
-            }
-            Item { Layout.fillWidth: true }
-        }
-    }
-    component FilledAction: OutlinedAction { filled: true }
-
     // A tab sized to its label, so a long one scrolls instead of being cut.
     component TabItem: TabButton {
         id: tab
         width: Math.max(tab.implicitWidth + 8, 88)
         font.family: "Vazirmatn"
         font.pixelSize: 14
+        font.capitalization: Font.MixedCase
     }
 
     // A report of the menu: a tinted icon and its label; unavailable while an export runs.
