@@ -378,12 +378,33 @@ private slots:
         QStringList shown = names(QStringLiteral("productsList"));
         QCOMPARE(QSet<QString>(shown.begin(), shown.end()), QSet<QString>(found.begin(), found.end()));
         QCOMPARE(item("emptyList", item("productsList"))->isVisible(), found.isEmpty());
+        if (found.isEmpty())
+            saveScreenshot(m_window, "product_page_search_empty", 600);
         QVERIFY(showTab(QStringLiteral("low_stock_products")));
         QCOMPARE(names(QStringLiteral("lowStockList")), QStringList{u"شکر"_qs});
         QVERIFY(!item("emptyList", item("lowStockList"))->isVisible());
-        if (found.isEmpty())
-            saveScreenshot(m_window, "product_page_search_empty", 600);
         QVERIFY(showTab(QStringLiteral("products")));
+    }
+
+    // While the lists load, everything but the add button is a placeholder.
+    void placeholdersWhileLoading()
+    {
+        QVERIFY(openShellPage());
+        const QString report = QStringLiteral("/user/%1/products/%2/report").arg(uid()).arg(m_account.bookId);
+        QCOMPARE(m_backend.client()
+                     .post(m_backend.siteRoot() + "/__test/fail",
+                           {{"mode", "slow"}, {"path", report}, {"ms", "1500"}, {"count", "1"}})
+                     .status,
+                 200);
+        controller()->getAll();
+        QTRY_VERIFY(controller()->isLoading());
+        QTRY_VERIFY(item(QStringLiteral("productSkeleton"))->isVisible());
+        QVERIFY(!item(QStringLiteral("searchField"))->isVisible());
+        QVERIFY(item(QStringLiteral("addProductButton"))->isVisible());
+        saveScreenshot(m_window, "product_page_loading", 300);
+        QVERIFY(settled());
+        QVERIFY(!item(QStringLiteral("productSkeleton"))->isVisible());
+        QVERIFY(item(QStringLiteral("searchField"))->isVisible());
     }
 
     // The invoice lists get their type; the editor begins a new invoice of its type.
