@@ -7,6 +7,7 @@
 #include "core/alert.h"
 #include "core/book_switch.h"
 #include "core/product_format.h"
+#include "core/translator.h"
 #include "core/request_alerts.h"
 #include "services/ledger_paths.h"
 #include "services/product_service.h"
@@ -26,6 +27,12 @@ QString numberRule(const QString &text)
         return QStringLiteral("amount_required");
     const std::optional<double> n = typed_number::decimal(text);
     return n && *n >= 0 ? QString() : QStringLiteral("amount_invalid");
+}
+
+// Starting text of a line's price field: empty for a price of 0 or less.
+QString priceFieldText(double price)
+{
+    return price > 0 ? ProductController::_trimDouble(price) : QString();
 }
 
 // Digits without leading zeros ("0" for none), one more.
@@ -400,6 +407,16 @@ void ProductController::refuseInvoice(const QString &message)
     alert::alert(message, kInvoiceTitle, std::nullopt, false);
 }
 
+bool ProductController::announceInvoice(const WriteAnswer &answer)
+{
+    const bool refused = !answer.answered || !answer.success;
+    if (refused && answer.message.trimmed().isEmpty()) {
+        alert::alert(trk("request_failed"), kProductsTitle, std::nullopt, false);
+        return false;
+    }
+    return announce(answer);
+}
+
 QCoro::QmlTask ProductController::add() { return written(addAsync(), false, lcProducts); }
 QCoro::QmlTask ProductController::edit(int productId) { return written(editAsync(productId), false, lcProducts); }
 QCoro::QmlTask ProductController::deleteItem(int productId) { return written(deleteItemAsync(productId), false, lcProducts); }
@@ -542,6 +559,7 @@ void ProductController::setInvoiceData(const ProductInvoice &invoice)
         line.quantity = l.quantity;
         line.unitPrice = l.unitPrice;
         line.quantityText = _trimDouble(l.quantity);
+        line.priceText = priceFieldText(l.unitPrice);
         lines.append(std::move(line));
     }
     m_items->setRecords(std::move(lines));
@@ -571,6 +589,7 @@ void ProductController::addInvoiceProduct(const Product &product)
     line.quantity = 1;
     line.unitPrice = m_transactionType == QLatin1String("sale") ? product.salePrice : product.purchasePrice;
     line.quantityText = _trimDouble(1);
+    line.priceText = priceFieldText(line.unitPrice);
     m_items->append(std::move(line));
     m_selectedProductId.reset();
     emit updated();
@@ -622,6 +641,29 @@ QString ProductController::invoiceQuantityController(int line) const
     return line >= 0 && line < invoiceItems().size() ? invoiceItems().at(line).quantityText : QString();
 }
 
+QVariantList ProductController::invoiceProductChoices(const QString &text) const
+{
+    const QString q = text.trimmed().toLower();
+    QVariantList out;
+    for (const Product &p : products()) {
+        if (!p.id)
+            continue;
+        const QString barcode = p.barcode.value_or(QString()).trimmed();
+        if (!q.isEmpty() && !p.name.toLower().contains(q) && !barcode.toLower().contains(q))
+            continue;
+        out.append(QVariantMap{{QStringLiteral("id"), *p.id},
+                               {QStringLiteral("name"), p.name},
+                               {QStringLiteral("unit"), unitLabel(p.unit)},
+                               {QStringLiteral("barcode"), barcode}});
+    }
+    return out;
+}
+
+QString ProductController::unitLabel(const QString &code)
+{
+    return product_units::labelKey(code).value_or(QStringLiteral("unit_piece"));
+}
+
 void ProductController::changeLine(int line, const std::function<void(ProductInvoiceItem &)> &change)
 {
     if (line < 0 || line >= invoiceItems().size())
@@ -643,7 +685,10 @@ void ProductController::setInvoiceItemQuantity(int line, const QString &text)
 
 void ProductController::setInvoiceItemPrice(int line, const QString &text)
 {
-    changeLine(line, [&text](ProductInvoiceItem &item) { item.unitPrice = typed_number::decimal(text).value_or(0); });
+    changeLine(line, [&text](ProductInvoiceItem &item) {
+        item.unitPrice = typed_number::decimal(text).value_or(0);
+        item.priceText = text;
+    });
 }
 
 void ProductController::increaseInvoiceQuantity(int line)
@@ -735,11 +780,16 @@ QCoro::Task<bool> ProductController::saveTransactionAsync()
                                                         std::move(fields), type);
     else
         answer = co_await ProductService::addInvoice(description, number, std::move(fields), type);
-    const bool ok = announce(answer);
+    const bool ok = announceInvoice(answer);
     if (!self || !ok)
         co_return ok;
     clearTransactionForm(type);
-    co_await getAllAsync();
+    // The invoice is stored: a reload that fails is a failed read, not a failed save.
+    try {
+        co_await getAllAsync();
+    } catch (const std::exception &) {
+        request_alerts::showFailure(std::current_exception(), false, lcProducts);
+    }
     co_return ok;
 }
 

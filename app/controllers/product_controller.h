@@ -220,6 +220,14 @@ public:
     Q_INVOKABLE bool addInvoiceProductByBarcode(const QString &code);
     // Text of the quantity field of the line at that row; "" outside the list.
     Q_INVOKABLE QString invoiceQuantityController(int line) const;
+    // The editor's product picker: the catalogue products with an id whose name or
+    // barcode contains the text (trimmed, any case; all for a blank text), in catalogue
+    // order, as {id, name, unit (its label key), barcode (trimmed, "" when none)} maps.
+    Q_INVOKABLE QVariantList invoiceProductChoices(const QString &text) const;
+    // A quantity as the product screens show it (see _trimDouble).
+    Q_INVOKABLE static QString quantityText(double value) { return _trimDouble(value); }
+    // The label key of a unit code; a code outside the unit table shows as "unit_piece".
+    Q_INVOKABLE static QString unitLabel(const QString &code);
     // Typed quantity: see typed_number::quantity; no number or a negative one is 0.
     Q_INVOKABLE void setInvoiceItemQuantity(int line, const QString &text);
     // Typed price: a plain decimal (no ","), 0 when it does not read; a negative one stays.
@@ -275,6 +283,9 @@ private:
     // when the backend took the write.
     static bool announce(const WriteAnswer &answer);
     static void refuseInvoice(const QString &message);
+    // An invoice write's answer: a refusal the backend gave no reason for still says
+    // the invoice was not saved.
+    static bool announceInvoice(const WriteAnswer &answer);
     void setCatalogue(ProductReport report);
     void setMovements(QList<ProductTransaction> movements);
     void setInvoices(const QString &type, QList<ProductInvoice> invoices, bool whole);

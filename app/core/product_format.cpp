@@ -32,11 +32,6 @@ ProductFormat *ProductFormat::create(QQmlEngine *, QJSEngine *)
     return new ProductFormat;
 }
 
-QString ProductFormat::amount(double value)
-{
-    return money::groupDigits(QString::number(money::round(value, 0), 'f', 0));
-}
-
 QString ProductFormat::quantity(double value)
 {
     static const QRegularExpression trailing(QStringLiteral("\\.?0+$"));

@@ -22,8 +22,6 @@ class APP_EXPORT ProductFormat : public QObject
 public:
     static ProductFormat *create(QQmlEngine *, QJSEngine *);
 
-    // Rounded to a whole number, grouped by three: -150000 is "-150,000"; never "-0".
-    Q_INVOKABLE static QString amount(double value);
     // Three decimals, then a trailing point and zeros removed: 2.5 is "2.5", 3 is "3".
     Q_INVOKABLE static QString quantity(double value);
     // The translation key of a unit code's label; "unit_piece" for a code outside the table.

@@ -248,26 +248,6 @@ private slots:
         QCOMPARE(ProductController::_trimDouble(value), text);
     }
 
-    // Amounts of the product screens: whole, grouped, the sign before the first digit.
-    void screenAmount_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("loss") << -1500.0 << "-1,500";
-        QTest::newRow("large loss") << -150000.0 << "-150,000";
-        QTest::newRow("zero") << 0.0 << "0";
-        QTest::newRow("small loss is no -0") << -0.4 << "0";
-        QTest::newRow("half rounds away from zero") << 1234.5 << "1,235";
-        QTest::newRow("negative half") << -2.5 << "-3";
-        QTest::newRow("millions") << 2500000.25 << "2,500,000";
-    }
-    void screenAmount()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(ProductFormat::amount(value), text);
-    }
-
     void unitKey_data()
     {
         QTest::addColumn<QString>("code");
@@ -403,8 +383,32 @@ private slots:
         c.setInvoiceItemPrice(0, priceText);
         QCOMPARE(c.invoiceItems().at(0).quantity, quantity);
         QCOMPARE(c.invoiceItems().at(0).unitPrice, price);
-        // The field keeps what was typed.
+        // The fields keep what was typed.
         QCOMPARE(c.invoiceQuantityController(0), quantityText);
+        QCOMPARE(c.invoiceItems().at(0).priceText, priceText);
+    }
+
+    // A price field starts with the line's price, empty for a price of 0 or less; the
+    // unit label of a code outside the table is the piece's.
+    void lineStartingTexts()
+    {
+        ProductController c;
+        c.clearTransactionForm("sale");
+        c.addInvoiceProduct(product(1, "Tea", 333.3, 0));
+        c.addInvoiceProduct(product(2, "Salt", 0, 4));
+        c.addInvoiceProduct(product(3, "Oil", 1234.5678, 0));
+        QCOMPARE(c.invoiceItems().at(0).priceText, QString("333.3"));
+        QCOMPARE(c.invoiceItems().at(1).priceText, QString());
+        QCOMPARE(c.invoiceItems().at(2).priceText, QString("1234.568"));
+        QCOMPARE(c.invoiceItems().at(2).unitPrice, 1234.5678);
+        c.setInvoiceData(ProductInvoice::fromMap(object(
+            R"({"id":3,"type":"purchase","items":[{"product_id":9,"quantity":2,"unit_price":-4},
+                                                  {"product_id":8,"quantity":1,"unit_price":12.5}]})")));
+        QCOMPARE(c.invoiceItems().at(0).priceText, QString());
+        QCOMPARE(c.invoiceItems().at(1).priceText, QString("12.5"));
+        QCOMPARE(ProductController::unitLabel("kg"), QString("unit_kg"));
+        QCOMPARE(ProductController::unitLabel("furlong"), QString("unit_piece"));
+        QCOMPARE(ProductController::unitLabel(QString()), QString("unit_piece"));
     }
 
     void minusAndRemoval()

@@ -123,7 +123,7 @@ Page {
                     objectName: "salePriceTile"
                     theme: page.theme
                     label: qsTr("sale_price")
-                    value: page.shown ? page.ltr(ProductFormat.amount(page.shown.sale_price)) : ""
+                    value: page.shown ? page.ltr(Money.wholeText(page.shown.sale_price)) : ""
                     tint: page.purchaseColor
                 }
             }
@@ -131,7 +131,7 @@ Page {
                 objectName: "purchasePriceTile"
                 theme: page.theme
                 label: qsTr("purchase_price")
-                value: page.shown ? page.ltr(ProductFormat.amount(page.shown.purchase_price)) : ""
+                value: page.shown ? page.ltr(Money.wholeText(page.shown.purchase_price)) : ""
                 tint: "#6D4C41"
             }
             RowLayout {
@@ -388,7 +388,7 @@ Page {
                 Text {
                     objectName: "movementAmount"
                     Layout.alignment: Qt.AlignRight
-                    text: "\u2066" + ProductFormat.amount(movement.modelData.amount) + "\u2069"
+                    text: "\u2066" + Money.wholeText(movement.modelData.amount) + "\u2069"
                     font.pixelSize: 14
                     font.bold: true
                     font.family: "Vazirmatn"
@@ -397,7 +397,7 @@ Page {
                 Text {
                     objectName: "movementUnitPrice"
                     Layout.alignment: Qt.AlignRight
-                    text: "\u2066" + ProductFormat.amount(movement.modelData.unit_price) + "\u2069"
+                    text: "\u2066" + Money.wholeText(movement.modelData.unit_price) + "\u2069"
                     font.pixelSize: 11
                     font.family: "Vazirmatn"
                     color: movement.theme.subtleText

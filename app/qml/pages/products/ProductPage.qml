@@ -201,7 +201,7 @@ Page {
                             }
                             Text {
                                 objectName: "grossProfit"
-                                text: page.ltr(ProductFormat.amount(profitRow.profit))
+                                text: page.ltr(Money.wholeText(profitRow.profit))
                                 font.family: "Vazirmatn"
                                 font.pixelSize: 15
                                 font.bold: true
@@ -490,7 +490,7 @@ Page {
                 Text {
                     objectName: "productPrice"
                     Layout.alignment: Qt.AlignRight
-                    text: "\u2066" + ProductFormat.amount(row.record.sale_price) + "\u2069"
+                    text: "\u2066" + Money.wholeText(row.record.sale_price) + "\u2069"
                     font.pixelSize: 13
                     font.bold: true
                     font.family: "Vazirmatn"
@@ -572,7 +572,7 @@ Page {
                 Text {
                     objectName: "movementAmount"
                     Layout.alignment: Qt.AlignRight
-                    text: "\u2066" + ProductFormat.amount(movement.record.amount) + "\u2069"
+                    text: "\u2066" + Money.wholeText(movement.record.amount) + "\u2069"
                     font.pixelSize: 13
                     font.family: "Vazirmatn"
                     color: movement.theme.subtleText
