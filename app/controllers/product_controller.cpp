@@ -6,6 +6,7 @@
 #include "base/typed_number.h"
 #include "core/alert.h"
 #include "core/book_switch.h"
+#include "core/product_format.h"
 #include "core/request_alerts.h"
 #include "core/translator.h"
 #include "services/ledger_paths.h"
@@ -332,12 +333,7 @@ void ProductController::clearInvoiceReportFilter()
 
 QString ProductController::_trimDouble(double value)
 {
-    static const QRegularExpression trailing(QStringLiteral("\\.?0+$"));
-    QString text = QString::number(value, 'f', 3);
-    // Only zeros after the point go; the whole part of 100 stays.
-    if (text.contains(u'.'))
-        text.remove(trailing);
-    return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+    return ProductFormat::quantity(value);
 }
 
 void ProductController::setUnit(const QString &code)
@@ -506,7 +502,8 @@ QCoro::Task<bool> ProductController::writeForm(std::optional<int> productId)
 
 QCoro::Task<bool> ProductController::deleteItemAsync(int productId)
 {
-    if (m_writing)
+    // A product without an id (0) is no record of the backend's: nothing is sent.
+    if (m_writing || productId <= 0)
         co_return false;
     QPointer<ProductController> self(this);
     const Writing writing(this);

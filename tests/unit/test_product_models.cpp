@@ -5,6 +5,7 @@
 #include "base/typed_number.h"
 #include "controllers/product_controller.h"
 #include "core/alert.h"
+#include "core/product_format.h"
 #include "main/app_main.h"
 #include "models/product.h"
 #include "models/product_invoice.h"
@@ -245,6 +246,65 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(ProductController::_trimDouble(value), text);
+    }
+
+    void unitKey_data()
+    {
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("key");
+        QTest::newRow("in the table") << "kg" << "unit_kg";
+        QTest::newRow("last of the table") << "bottle" << "unit_bottle";
+        QTest::newRow("outside the table") << "crate" << "unit_piece";
+        QTest::newRow("empty") << "" << "unit_piece";
+    }
+    void unitKey()
+    {
+        QFETCH(QString, code);
+        QFETCH(QString, key);
+        QCOMPARE(ProductFormat::unitKey(code), key);
+    }
+
+    // A product's own page: the catalogue's record of its id, else the one it was
+    // opened with; its movements by product id, and their quantities summed.
+    void productPagePicks()
+    {
+        ProductListModel catalogue;
+        Product opened;
+        opened.id = 7;
+        opened.name = "old name";
+        opened.salePrice = 10;
+        Product fresh = opened;
+        fresh.name = "new name";
+        fresh.salePrice = 12;
+        Product other;
+        other.id = 8;
+        catalogue.setRecords({other, fresh});
+        QCOMPARE(ProductFormat::currentProduct(&catalogue, QVariant::fromValue(opened)).value<Product>(), fresh);
+        catalogue.setRecords({other});
+        QCOMPARE(ProductFormat::currentProduct(&catalogue, QVariant::fromValue(opened)).value<Product>(), opened);
+        Product withoutId;
+        withoutId.name = "no id";
+        catalogue.setRecords({Product{}, other});
+        QCOMPARE(ProductFormat::currentProduct(&catalogue, QVariant::fromValue(withoutId)).value<Product>(), withoutId);
+
+        ProductTransactionListModel movements;
+        const auto move = [](std::optional<int> product, double quantity) {
+            ProductTransaction t;
+            t.productId = product;
+            t.quantity = quantity;
+            t.type = QStringLiteral("sale");
+            return t;
+        };
+        movements.setRecords({move(7, 2.5), move(8, 9), move(std::nullopt, 4), move(7, 0.125), move(7, 0.1)});
+        const QVariantList mine = ProductFormat::movementsOf(&movements, 7);
+        QCOMPARE(mine.size(), 3);
+        QCOMPARE(mine.at(1).value<ProductTransaction>().quantity, 0.125);
+        QCOMPARE(ProductFormat::quantitySum(mine), 2.725);
+        QVERIFY(ProductFormat::movementsOf(&movements, QVariant()).isEmpty());
+        QVERIFY(ProductFormat::movementsOf(&movements, 7.5).isEmpty());
+        QCOMPARE(ProductFormat::quantitySum({}), 0.0);
+        // Not a movement list: nothing.
+        QVERIFY(ProductFormat::movementsOf(&catalogue, 7).isEmpty());
     }
 
     // Numbering ----------------------------------------------------------------------
