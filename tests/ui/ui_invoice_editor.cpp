@@ -340,7 +340,10 @@ private slots:
         QCOMPARE(text("invoiceTotal"), money::wholeText(4 * 333.3 + 2 * 1200 + 12.5 * 48));
         typeInto(item("descriptionField", page()), language == "fa" ? u"فروش صبح"_qs : u"Morning sale"_qs);
         press(item("title"));
+        reveal(item("saleChip", page()));
         saveScreenshot(m_app.window, "invoice_editor_" + language, 600);
+        reveal(item("saveButton", page()));
+        saveScreenshot(m_app.window, "invoice_editor_total_" + language, 400);
 
         QVERIFY(press(item("saveButton", page())));
         QVERIFY(QTest::qWaitFor([&] { return topScreen() != kEditor; }, 8000));
@@ -370,10 +373,11 @@ private slots:
         QVERIFY(openNew("sale"));
         QVERIFY(pick("tea", "Tea"));
         QTRY_COMPARE(text("priceField", line(0)), "90");
+        QCOMPARE(text("priceLabel", line(0)), trk("price"));
         QVERIFY(press(item("purchaseChip", page())));
         QTRY_COMPARE(text("title"), trk("product_purchase"));
         QVERIFY(item("purchaseChip", page())->property("selected").toBool());
-        QCOMPARE(item("priceField", line(0))->property("placeholderText").toString(), trk("purchase_price"));
+        QCOMPARE(text("priceLabel", line(0)), trk("purchase_price"));
         QCOMPARE(text("priceField", line(0)), "90");
         const QString number = text("invoiceNoField");
         QCOMPARE(number, controller()->nextInvoiceNo("purchase"));

@@ -465,12 +465,14 @@ Page {
                             spacing: 6
                             LineButton {
                                 objectName: "minusButton"
+                                Layout.alignment: Qt.AlignBottom
                                 iconName: "remove"
                                 onClicked: if (card.controller) card.controller.decreaseInvoiceQuantity(card.index)
                             }
                             EditorField {
                                 id: quantityField
                                 objectName: "quantityField"
+                                Layout.alignment: Qt.AlignBottom
                                 Layout.preferredWidth: 88
                                 horizontalAlignment: TextInput.AlignHCenter
                                 placeholderText: qsTr("quantity")
@@ -483,20 +485,34 @@ Page {
                             }
                             LineButton {
                                 objectName: "plusButton"
+                                Layout.alignment: Qt.AlignBottom
                                 iconName: "add"
                                 onClicked: if (card.controller) card.controller.increaseInvoiceQuantity(card.index)
                             }
-                            EditorField {
-                                id: priceField
-                                objectName: "priceField"
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                placeholderText: card.sale ? qsTr("price") : qsTr("purchase_price")
-                                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                text: card.priceText
-                                onTextEdited: priceField.typedNumber(function(typed) {
-                                    if (card.controller)
-                                        card.controller.setInvoiceItemPrice(card.index, typed)
-                                })
+                                spacing: 2
+                                Text {
+                                    objectName: "priceLabel"
+                                    Layout.fillWidth: true
+                                    text: card.sale ? qsTr("price") : qsTr("purchase_price")
+                                    color: ThemeMode.theme.subtleText
+                                    font.family: "Vazirmatn"
+                                    font.pixelSize: 12
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                                EditorField {
+                                    id: priceField
+                                    objectName: "priceField"
+                                    Layout.fillWidth: true
+                                    placeholderText: card.sale ? qsTr("price") : qsTr("purchase_price")
+                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    text: card.priceText
+                                    onTextEdited: priceField.typedNumber(function(typed) {
+                                        if (card.controller)
+                                            card.controller.setInvoiceItemPrice(card.index, typed)
+                                    })
+                                }
                             }
                         }
 
