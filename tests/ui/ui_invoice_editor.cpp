@@ -379,9 +379,12 @@ private slots:
         QVERIFY(item("purchaseChip", page())->property("selected").toBool());
         QCOMPARE(text("priceLabel", line(0)), trk("purchase_price"));
         QCOMPARE(text("priceField", line(0)), "90");
-        const QString number = text("invoiceNoField");
-        QCOMPARE(number, controller()->nextInvoiceNo("purchase"));
-        QVERIFY(number.startsWith("P-"));
+        QCOMPARE(text("invoiceNoField"), controller()->nextInvoiceNo("purchase"));
+        QVERIFY(text("invoiceNoField").startsWith("P-"));
+        // A number typed with Persian digits is kept and sent in ASCII.
+        typeInto(item("invoiceNoField", page()), u"P-۷۰"_qs);
+        const QString number = "P-70";
+        QCOMPARE(text("invoiceNoField"), number);
         typeInto(item("priceField", line(0)), u"٧٥"_qs);
         typeInto(item("quantityField", line(0)), "10");
         QCOMPARE(text("invoiceTotal"), "750");

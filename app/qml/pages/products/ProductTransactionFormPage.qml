@@ -235,11 +235,18 @@ Page {
                 caption: qsTr("invoice_no")
                 error: page.errors.invoice_no || ""
                 EditorField {
+                    id: invoiceNoField
                     objectName: "invoiceNoField"
                     width: parent.width
                     invalid: !!page.errors.invoice_no
                     text: page.controller ? page.controller.invoiceNoController : ""
-                    onTextEdited: if (page.controller) page.controller.invoiceNoController = text
+                    // Digits are kept in ASCII, so the number reads back as typed.
+                    onTextEdited: {
+                        const at = invoiceNoField.cursorPosition
+                        if (page.controller)
+                            page.controller.invoiceNoController = Money.asciiDigits(invoiceNoField.text)
+                        invoiceNoField.cursorPosition = Math.min(at, invoiceNoField.length)
+                    }
                 }
             }
 
