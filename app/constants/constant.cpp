@@ -17,31 +17,55 @@
 namespace {
 
 const QString kToken = QStringLiteral("token");
+const QString kContactToken = QStringLiteral("contact_token");
 // One entry per application identity, so parallel test runs never share a token.
 QString service()
 {
     return QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName();
 }
 
-// The token's in-memory copy and the ordered queue of its protected-store writes.
+// Whether the protected store answers; once it fails, every entry stays in memory.
+bool &storeAvailable()
+{
+    static bool available = true;
+    return available;
+}
+
+// One protected entry (the owner's token, the contact's session): its in-memory
+// copy and the ordered queue of its protected-store writes.
 class ProtectedToken : public QObject
 {
     Q_OBJECT
 public:
     static ProtectedToken &instance()
     {
-        static ProtectedToken t;
+        static ProtectedToken t(kToken);
         return t;
     }
+    static ProtectedToken &contact()
+    {
+        static ProtectedToken t(kContactToken);
+        return t;
+    }
+    // The entry that keeps `key`, or null for a key of the preferences file.
+    static ProtectedToken *of(const QString &key)
+    {
+        if (key == kToken)
+            return &instance();
+        if (key == kContactToken)
+            return &contact();
+        return nullptr;
+    }
+
+    explicit ProtectedToken(QString key) : m_key(std::move(key)) {}
 
     std::optional<QString> value;
     bool loaded = false;
-    bool available = true;
 
     void set(std::optional<QString> v)
     {
         value = std::move(v);
-        if (!available)
+        if (!storeAvailable())
             return;
         m_queue.push_back(value);
         if (!m_running)
@@ -55,7 +79,7 @@ public:
             co_return;
         QKeychain::ReadPasswordJob job(service());
         job.setAutoDelete(false);
-        job.setKey(kToken);
+        job.setKey(m_key);
         job.start();
         co_await qCoro(&job, &QKeychain::Job::finished);
         loaded = true;
@@ -69,10 +93,11 @@ public:
 
     void unavailable()
     {
-        if (!available)
+        if (!storeAvailable())
             return;
-        available = false;
-        m_queue.clear();
+        storeAvailable() = false;
+        instance().m_queue.clear();
+        contact().m_queue.clear();
         qCInfo(lcStore, "preferences: no protected store is reachable; the sign-in token is kept in memory for this run only");
     }
 
@@ -83,7 +108,7 @@ private:
     QCoro::Task<void> run()
     {
         m_running = true;
-        while (!m_queue.empty() && available) {
+        while (!m_queue.empty() && storeAvailable()) {
             const std::optional<QString> v = m_queue.front();
             m_queue.pop_front();
             QKeychain::Job *job = nullptr;
@@ -95,7 +120,7 @@ private:
                 job = new QKeychain::DeletePasswordJob(service());
             }
             job->setAutoDelete(false);
-            job->setKey(kToken);
+            job->setKey(m_key);
             job->start();
             co_await qCoro(job, &QKeychain::Job::finished);
             const auto err = job->error();
@@ -107,6 +132,7 @@ private:
         emit drained();
     }
 
+    QString m_key;
     std::deque<std::optional<QString>> m_queue;
     bool m_running = false;
 };
@@ -123,8 +149,8 @@ namespace constant {
 
 std::optional<QString> getData(const QString &key)
 {
-    if (key == kToken)
-        return ProtectedToken::instance().value;
+    if (ProtectedToken *entry = ProtectedToken::of(key))
+        return entry->value;
     QSettings s;
     const QVariant v = s.value(key);
     if (!v.isValid())
@@ -134,7 +160,7 @@ std::optional<QString> getData(const QString &key)
 
 std::optional<int> getIntData(const QString &key)
 {
-    Q_ASSERT(key != kToken);
+    Q_ASSERT(!ProtectedToken::of(key));
     QSettings s;
     const QVariant v = s.value(key);
     if (!v.isValid())
@@ -169,8 +195,8 @@ void restrictAfterWrite()
 
 bool saveData(const QString &key, const QString &value)
 {
-    if (key == kToken) {
-        ProtectedToken::instance().set(value);
+    if (ProtectedToken *entry = ProtectedToken::of(key)) {
+        entry->set(value);
         return true;
     }
     QSettings s;
@@ -195,11 +221,12 @@ void clearData(const QStringList &keys)
         s.clear();
         s.sync();
         ProtectedToken::instance().set(std::nullopt);
+        ProtectedToken::contact().set(std::nullopt);
         return;
     }
     for (const QString &key : keys) {
-        if (key == kToken)
-            ProtectedToken::instance().set(std::nullopt);
+        if (ProtectedToken *entry = ProtectedToken::of(key))
+            entry->set(std::nullopt);
         else
             s.remove(key);
     }
@@ -216,29 +243,34 @@ QString appTitle(const QString &lang)
     return *title;
 }
 
-QCoro::Task<void> loadProtected()
+QCoro::Task<void> loadProtected(QString key)
 {
-    co_await ProtectedToken::instance().load();
+    ProtectedToken *entry = ProtectedToken::of(key);
+    Q_ASSERT(entry);
+    if (entry)
+        co_await entry->load();
 }
 
 QCoro::Task<void> flushProtected()
 {
-    auto &t = ProtectedToken::instance();
-    while (!t.idle())
-        co_await qCoro(&t, &ProtectedToken::drained);
+    for (ProtectedToken *t : {&ProtectedToken::instance(), &ProtectedToken::contact()}) {
+        while (!t->idle())
+            co_await qCoro(t, &ProtectedToken::drained);
+    }
 }
 
 bool protectedStoreAvailable()
 {
-    return ProtectedToken::instance().available;
+    return storeAvailable();
 }
 
 void resetForTests()
 {
     titleCache().reset();
-    auto &t = ProtectedToken::instance();
-    t.value.reset();
-    t.loaded = false;
+    for (ProtectedToken *t : {&ProtectedToken::instance(), &ProtectedToken::contact()}) {
+        t->value.reset();
+        t->loaded = false;
+    }
 }
 
 } // namespace constant
