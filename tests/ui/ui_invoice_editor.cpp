@@ -514,6 +514,23 @@ private slots:
         QVERIFY(!controller()->isWriting() && !controller()->isLoading());
     }
 
+    // A number longer than the backend keeps is marked under its field; nothing is sent.
+    void tooLongNumberIsMarked()
+    {
+        Translator::instance().setLanguage("en");
+        const int stored = int(invoices("sale").size());
+        QVERIFY(openNew("sale"));
+        QVERIFY(pick("Item 4", "Item 4"));
+        QTRY_VERIFY(line(0));
+        typeInto(item("invoiceNoField", page()), "S-" + QString(49, u'9'));
+        QVERIFY(press(item("saveButton", page())));
+        QTRY_VERIFY(item("error", page()) && item("error", page())->isVisible());
+        QCOMPARE(text("error"), trk("text_too_long"));
+        QVERIFY(settled());
+        QCOMPARE(topScreen(), kEditor);
+        QCOMPARE(int(invoices("sale").size()), stored);
+    }
+
     // A stored invoice whose lists then fail to reload is still reported saved: the
     // page closes and the invoice is in the stand-in.
     void savedThoughTheReloadFails()
