@@ -4,6 +4,7 @@
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "core/alert.h"
+#include "core/asset_images.h"
 #include "core/controller_registry.h"
 #include "core/first_screen.h"
 #include "core/navigator.h"
@@ -95,6 +96,7 @@ QQmlApplicationEngine *newEngine()
     QQuickStyle::setStyle(QStringLiteral("Material"));
     auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
     engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->addImageProvider(QStringLiteral("assets"), new AssetImageProvider);
     // The engine goes before the application object tears down its children: its
     // image reader thread can only be stopped while the application still runs.
     theEngine() = engine;
@@ -142,12 +144,17 @@ QCoro::Task<bool> main()
         // The interface's types compile on the engine's loader thread while the rest
         // of the start runs here; the load in step 10 then finds them ready.
         QPointer<QQmlComponent> warmUp = new QQmlComponent(engine, mainUrl(), QQmlComponent::Asynchronous, engine);
-        loadFonts();
         // 2. Languages, with the saved choice restored ("fa" when none).
         Translator::instance().restore();
         // 3. The local store.
         LocalStore::instance().open();
         constant::restrictFiles();
+        // A saved session's token is read on the protected store's own thread while the
+        // fonts and the next steps load here; step 7 waits for it.
+        if (LocalStore::instance().readBool(QStringLiteral("isLogin"))
+            || LocalStore::instance().readBool(QStringLiteral("isContactLogin")))
+            constant::prefetchProtected();
+        loadFonts();
         // 4. The box store with its box "cache".
         if (!CacheService::open())
             throw std::runtime_error("the cache box cannot be opened");

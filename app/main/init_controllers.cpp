@@ -12,7 +12,6 @@
 #include "controllers/store_profile_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
-#include "core/request_alerts.h"
 
 #include <QPointer>
 

@@ -5,6 +5,7 @@
 // dialog). Screenshots of the sign-in screen and of the contact's page in Persian and
 // English.
 #include "../unit/test_support.h"
+#include "export_doubles.h"
 #include "form_host.h"
 #include "app_window.h"
 #include "item_lookup.h"
@@ -28,10 +29,10 @@
 
 #include <QCoroTask>
 #include <QNetworkReply>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <functional>
 
 class UiContactMode : public QObject
 {
@@ -44,45 +45,21 @@ class UiContactMode : public QObject
     const QString m_phone = QStringLiteral("0700000123");
 
     QString api(const QString &path) const { return m_backend.baseUrl() + path; }
-    QQuickItem *item(const QString &name) const
-    {
-        const QList<QQuickItem *> found = itemsNamed(m_window->contentItem(), name);
-        for (auto it = found.crbegin(); it != found.crend(); ++it)
-            if ((*it)->isVisible() && (*it)->opacity() > 0)
-                return *it;
-        return nullptr;
-    }
+    AppWindow m_app;
+
+    QQuickItem *item(const QString &name) const { return m_app.item(name); }
     QString text(const QString &name) const
     {
         QQuickItem *i = item(name);
         return i ? i->property("text").toString() : QString();
     }
+    // No page transition running and no request of the application under way.
     bool settled() const
     {
-        std::function<bool(QQuickItem *)> busy = [&](QQuickItem *i) {
-            if (i->inherits("QQuickStackView") && i->property("busy").toBool())
-                return true;
-            for (QQuickItem *c : i->childItems())
-                if (busy(c))
-                    return true;
-            return false;
-        };
-        return QTest::qWaitFor([&] {
-            return !busy(m_window->contentItem()) && ApiHelper::network().findChildren<QNetworkReply *>().isEmpty();
-        }, 8000);
+        return m_app.settled()
+            && QTest::qWaitFor([] { return ApiHelper::network().findChildren<QNetworkReply *>().isEmpty(); }, 8000);
     }
-    bool click(const QString &name)
-    {
-        if (!settled())
-            return false;
-        QQuickItem *i = item(name);
-        if (!i) {
-            qWarning("click %s: not on screen", qPrintable(name));
-            return false;
-        }
-        clickItem(m_window, i);
-        return true;
-    }
+    bool click(const QString &name) { return settled() && m_app.click(name); }
     void typeInto(const QString &field, const QString &value)
     {
         QQuickItem *input = childItem(item(field), "input");
@@ -162,6 +139,7 @@ private slots:
         QCoro::waitFor(registerControllers(false));
         m_window = showApp(m_engine, false);
         QVERIFY(m_window);
+        m_app.window = m_window;
         QTRY_VERIFY(item("loginScreen"));
     }
     void init()
@@ -244,6 +222,39 @@ private slots:
         typeText(m_window, "9");
         QTRY_VERIFY(item("noTransactions"));
         QCOMPARE(text("noTransactions"), u"هیچ تراکنشی یافت نشد."_qs);
+    }
+
+    // The statement export takes the contact's name and the transactions shown.
+    void statementExports()
+    {
+        signIn();
+        CancelledPrint printing;
+        KeptShare share;
+        Printing::setInstance(&printing);
+        Share::setInstance(&share);
+        QQuickItem *search = item("transactionSearch");
+        QVERIFY(search);
+        search->forceActiveFocus();
+        typeText(m_window, "1500");
+        QTRY_COMPARE(text("transactionCount"), u"1 تراکنش"_qs);
+        QVERIFY(click("pdfButton"));
+        QTRY_VERIFY(!share.bytes.isEmpty());
+        QVERIFY2(share.fileName == u"صورت حساب احمد کریمی.pdf"_qs, qPrintable(share.fileName));
+        QTemporaryDir dir;
+        QFile pdf(dir.filePath("statement.pdf"));
+        QVERIFY(pdf.open(QIODevice::WriteOnly));
+        pdf.write(share.bytes);
+        pdf.close();
+        QProcess text;
+        text.start("pdftotext", {"-layout", pdf.fileName(), "-"});
+        QVERIFY(text.waitForFinished(30000));
+        const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+        QVERIFY2(shown.contains("15,000") && !shown.contains("2,500.5"), qPrintable(shown));
+
+        // The workbook goes the same way (saved where downloads go); here only its button.
+        QTRY_VERIFY(item("excelButton")->isEnabled());
+        Printing::setInstance(nullptr);
+        Share::setInstance(nullptr);
     }
 
     void skeletonsWhileLoading()

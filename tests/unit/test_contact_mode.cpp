@@ -16,6 +16,7 @@
 #include "core/translator.h"
 #include "helpers/api_helper.h"
 #include "main/init_controllers.h"
+#include "scripted_http_server.h"
 #include "services/contact_service.h"
 #include "standin_process.h"
 
@@ -234,6 +235,26 @@ private slots:
             QVERIFY(log.lines.isEmpty());
         }
         // Nothing is stored, the screen stays and its button is usable again.
+        QVERIFY(!ContactService::session());
+        QVERIFY(!LocalStore::instance().readBool("isContactLogin"));
+        QVERIFY(!constant::getIntData("contact_id"));
+        QCOMPARE(topScreen(), "auth/ContactAuthScreen");
+        QVERIFY(!c->isContactLoading());
+    }
+
+    // A sign-in accepted without a token of its own could open nothing: it is refused
+    // and stores nothing (the stand-in always answers one, so a scripted answer).
+    void signInAnswerWithoutToken()
+    {
+        ScriptedHttpServer server;
+        QVERIFY(server.isListening());
+        server.setAnswer(200, "application/json",
+                         R"({"success": true, "message": "Welcome.", "data": {"id": 5, "name": "X", "balance": 0}})");
+        qputenv("RAVANIK_BACKEND_URL", server.url("/api").toUtf8());
+        ContactController *c = openSignInScreen();
+        c->setPhoneController(nasirPhone);
+        QVERIFY(!ran(c->authenticateContactAsync()));
+        QCOMPARE(alertTexts(), QStringList{kTitle + ": " + trk("contact_auth_no_token") + " (failed)"});
         QVERIFY(!ContactService::session());
         QVERIFY(!LocalStore::instance().readBool("isContactLogin"));
         QVERIFY(!constant::getIntData("contact_id"));

@@ -463,7 +463,8 @@ private slots:
         QVERIFY(!ran(c.deleteInvoiceAsync(noId)));
         ProductInvoice badType = ProductInvoice::fromMap(object(R"({"id":3,"type":"sale?x=1"})"));
         QVERIFY(!ran(c.deleteInvoiceAsync(badType)));
-        QCOMPARE(alertTexts(), QStringList{"Invoice: The invoice type must be sale or purchase. (failed)"});
+        QCOMPARE(alertTexts(), (QStringList{"Invoice: This invoice has no id, so it cannot be deleted. (failed)",
+                                            "Invoice: The invoice type must be sale or purchase. (failed)"}));
     }
 
     void productForm()

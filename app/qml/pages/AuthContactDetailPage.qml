@@ -351,10 +351,10 @@ Page {
                         Layout.preferredHeight: 64
                         radius: 32
                         color: "white"
-                        clip: true
                         Image {
+                            // Inside the circle, corners included.
                             anchors.fill: parent
-                            anchors.margins: 6
+                            anchors.margins: 11
                             source: "qrc:/Ravanik/assets/images/logo.jpg"
                             fillMode: Image.PreserveAspectFit
                             smooth: true
