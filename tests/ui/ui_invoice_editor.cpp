@@ -340,7 +340,10 @@ private slots:
         QCOMPARE(text("invoiceTotal"), money::wholeText(4 * 333.3 + 2 * 1200 + 12.5 * 48));
         typeInto(item("descriptionField", page()), language == "fa" ? u"فروش صبح"_qs : u"Morning sale"_qs);
         press(item("title"));
+        reveal(item("saleChip", page()));
         saveScreenshot(m_app.window, "invoice_editor_" + language, 600);
+        reveal(item("saveButton", page()));
+        saveScreenshot(m_app.window, "invoice_editor_total_" + language, 400);
 
         QVERIFY(press(item("saveButton", page())));
         QVERIFY(QTest::qWaitFor([&] { return topScreen() != kEditor; }, 8000));
@@ -370,14 +373,18 @@ private slots:
         QVERIFY(openNew("sale"));
         QVERIFY(pick("tea", "Tea"));
         QTRY_COMPARE(text("priceField", line(0)), "90");
+        QCOMPARE(text("priceLabel", line(0)), trk("price"));
         QVERIFY(press(item("purchaseChip", page())));
         QTRY_COMPARE(text("title"), trk("product_purchase"));
         QVERIFY(item("purchaseChip", page())->property("selected").toBool());
-        QCOMPARE(item("priceField", line(0))->property("placeholderText").toString(), trk("purchase_price"));
+        QCOMPARE(text("priceLabel", line(0)), trk("purchase_price"));
         QCOMPARE(text("priceField", line(0)), "90");
-        const QString number = text("invoiceNoField");
-        QCOMPARE(number, controller()->nextInvoiceNo("purchase"));
-        QVERIFY(number.startsWith("P-"));
+        QCOMPARE(text("invoiceNoField"), controller()->nextInvoiceNo("purchase"));
+        QVERIFY(text("invoiceNoField").startsWith("P-"));
+        // A number typed with Persian digits is kept and sent in ASCII.
+        typeInto(item("invoiceNoField", page()), u"P-۷۰"_qs);
+        const QString number = "P-70";
+        QCOMPARE(text("invoiceNoField"), number);
         typeInto(item("priceField", line(0)), u"٧٥"_qs);
         typeInto(item("quantityField", line(0)), "10");
         QCOMPARE(text("invoiceTotal"), "750");
@@ -505,6 +512,23 @@ private slots:
         }
         QCOMPARE(int(invoices("sale").size()), stored);
         QVERIFY(!controller()->isWriting() && !controller()->isLoading());
+    }
+
+    // A number longer than the backend keeps is marked under its field; nothing is sent.
+    void tooLongNumberIsMarked()
+    {
+        Translator::instance().setLanguage("en");
+        const int stored = int(invoices("sale").size());
+        QVERIFY(openNew("sale"));
+        QVERIFY(pick("Item 4", "Item 4"));
+        QTRY_VERIFY(line(0));
+        typeInto(item("invoiceNoField", page()), "S-" + QString(49, u'9'));
+        QVERIFY(press(item("saveButton", page())));
+        QTRY_VERIFY(item("error", page()) && item("error", page())->isVisible());
+        QCOMPARE(text("error"), trk("text_too_long"));
+        QVERIFY(settled());
+        QCOMPARE(topScreen(), kEditor);
+        QCOMPARE(int(invoices("sale").size()), stored);
     }
 
     // A stored invoice whose lists then fail to reload is still reported saved: the

@@ -235,11 +235,18 @@ Page {
                 caption: qsTr("invoice_no")
                 error: page.errors.invoice_no || ""
                 EditorField {
+                    id: invoiceNoField
                     objectName: "invoiceNoField"
                     width: parent.width
                     invalid: !!page.errors.invoice_no
                     text: page.controller ? page.controller.invoiceNoController : ""
-                    onTextEdited: if (page.controller) page.controller.invoiceNoController = text
+                    // Digits are kept in ASCII, so the number reads back as typed.
+                    onTextEdited: {
+                        const at = invoiceNoField.cursorPosition
+                        if (page.controller)
+                            page.controller.invoiceNoController = Money.asciiDigits(invoiceNoField.text)
+                        invoiceNoField.cursorPosition = Math.min(at, invoiceNoField.length)
+                    }
                 }
             }
 
@@ -465,12 +472,14 @@ Page {
                             spacing: 6
                             LineButton {
                                 objectName: "minusButton"
+                                Layout.alignment: Qt.AlignBottom
                                 iconName: "remove"
                                 onClicked: if (card.controller) card.controller.decreaseInvoiceQuantity(card.index)
                             }
                             EditorField {
                                 id: quantityField
                                 objectName: "quantityField"
+                                Layout.alignment: Qt.AlignBottom
                                 Layout.preferredWidth: 88
                                 horizontalAlignment: TextInput.AlignHCenter
                                 placeholderText: qsTr("quantity")
@@ -483,20 +492,34 @@ Page {
                             }
                             LineButton {
                                 objectName: "plusButton"
+                                Layout.alignment: Qt.AlignBottom
                                 iconName: "add"
                                 onClicked: if (card.controller) card.controller.increaseInvoiceQuantity(card.index)
                             }
-                            EditorField {
-                                id: priceField
-                                objectName: "priceField"
+                            ColumnLayout {
                                 Layout.fillWidth: true
-                                placeholderText: card.sale ? qsTr("price") : qsTr("purchase_price")
-                                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                                text: card.priceText
-                                onTextEdited: priceField.typedNumber(function(typed) {
-                                    if (card.controller)
-                                        card.controller.setInvoiceItemPrice(card.index, typed)
-                                })
+                                spacing: 2
+                                Text {
+                                    objectName: "priceLabel"
+                                    Layout.fillWidth: true
+                                    text: card.sale ? qsTr("price") : qsTr("purchase_price")
+                                    color: ThemeMode.theme.subtleText
+                                    font.family: "Vazirmatn"
+                                    font.pixelSize: 12
+                                    horizontalAlignment: Text.AlignLeft
+                                }
+                                EditorField {
+                                    id: priceField
+                                    objectName: "priceField"
+                                    Layout.fillWidth: true
+                                    placeholderText: card.sale ? qsTr("price") : qsTr("purchase_price")
+                                    inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    text: card.priceText
+                                    onTextEdited: priceField.typedNumber(function(typed) {
+                                        if (card.controller)
+                                            card.controller.setInvoiceItemPrice(card.index, typed)
+                                    })
+                                }
                             }
                         }
 
@@ -582,9 +605,7 @@ Page {
                 Layout.topMargin: 4
                 text: page.editing ? qsTr("update") : qsTr("save")
                 isLoading: page.busy
-                // Given in script: written as a binding, a name starting with "on" reads
-                // as a signal handler.
-                Component.onCompleted: saveButton.onPressedAction = function() { page.save() }
+                pressedAction: function() { page.save() }
             }
         }
     }
