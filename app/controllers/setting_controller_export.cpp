@@ -33,6 +33,14 @@ template<class T> QList<T> recordsOf(RecordListModel *model)
     return {};
 }
 
+// A book's currency as a screen passes it: the id (null when none) and the text.
+SettingController::BookCurrency bookCurrencyOf(const QVariant &id, const QString &text)
+{
+    bool ok = false;
+    const int n = id.toInt(&ok);
+    return {id.isValid() && !id.isNull() && ok ? std::optional<int>(n) : std::nullopt, text};
+}
+
 // The controller's living instance; none when it is not registered or not made yet
 // (an export never creates one).
 template<class T> T *living()
@@ -92,7 +100,8 @@ QCoro::Task<void> SettingController::outputPdf(QString language, QString namePar
 }
 
 exports::StatementInfo SettingController::statementInfo(const QString &title,
-                                                        const QList<Transaction> &transactions) const
+                                                        const QList<Transaction> &transactions,
+                                                        const std::optional<BookCurrency> &currency) const
 {
     exports::StatementInfo info;
     info.language = exports::exportLanguage(Translator::instance().code());
@@ -104,13 +113,20 @@ exports::StatementInfo SettingController::statementInfo(const QString &title,
     info.userLine = exports::toEnglishDigits(user.trimmed().isEmpty() ? appTitle : user);
 
     // The book's own currency text stands in when the currency list lacks its id.
+    // A book of its own is looked up by its currency id, else by its currency text (0
+    // matches no currency).
     QString bookCurrency;
-    if (auto *books = living<BookController>(); books && books->book() && books->book()->id == m_bookId)
+    int currencyId = m_currencyId;
+    if (currency) {
+        bookCurrency = currency->text;
+        currencyId = currency->id.value_or(0);
+    } else if (auto *books = living<BookController>(); books && books->book() && books->book()->id == m_bookId) {
         bookCurrency = books->book()->currency;
+    }
     for (qsizetype i = 0; bookCurrency.trimmed().isEmpty() && i < transactions.size(); ++i)
         bookCurrency = transactions.at(i).currency;
     const CurrencyController *currencies = living<CurrencyController>();
-    info.currency = exports::statementCurrency(currencies ? &currencies->currencies() : nullptr, m_currencyId,
+    info.currency = exports::statementCurrency(currencies ? &currencies->currencies() : nullptr, currencyId,
                                                bookCurrency);
     return info;
 }
@@ -125,11 +141,24 @@ QCoro::QmlTask SettingController::exportExcel(const QString &title, RecordListMo
     return exportExcel(title, recordsOf<Transaction>(transactions));
 }
 
-QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction> transactions)
+QCoro::QmlTask SettingController::exportPdf(const QString &title, RecordListModel *transactions,
+                                            const QVariant &currencyId, const QString &currency)
+{
+    return exportPdf(title, recordsOf<Transaction>(transactions), bookCurrencyOf(currencyId, currency));
+}
+
+QCoro::QmlTask SettingController::exportExcel(const QString &title, RecordListModel *transactions,
+                                              const QVariant &currencyId, const QString &currency)
+{
+    return exportExcel(title, recordsOf<Transaction>(transactions), bookCurrencyOf(currencyId, currency));
+}
+
+QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction> transactions,
+                                               std::optional<BookCurrency> currency)
 {
     if (!beginExport())
         co_return;
-    const exports::StatementInfo info = statementInfo(title, transactions);
+    const exports::StatementInfo info = statementInfo(title, transactions, currency);
     BuildPdf build = [info, transactions](const pdf::Font &font, const QImage &logo) {
         return exports::statementPdf(info, transactions, font, logo);
     };
@@ -164,11 +193,12 @@ QCoro::Task<void> SettingController::exportIncomeExpensesPdf(QString currency, Q
     co_await outputPdf(info.language, title, title, std::move(build));
 }
 
-QCoro::Task<void> SettingController::exportExcel(QString title, QList<Transaction> transactions)
+QCoro::Task<void> SettingController::exportExcel(QString title, QList<Transaction> transactions,
+                                                 std::optional<BookCurrency> currency)
 {
     if (!beginExport())
         co_return;
-    const exports::StatementInfo info = statementInfo(title, transactions);
+    const exports::StatementInfo info = statementInfo(title, transactions, currency);
     const QString heading = exports::exportText(info.language, QStringLiteral("excel_output"));
     QString error;
     const QString path = exports::saveStatementXlsx(

@@ -3,6 +3,7 @@
 // seen in the stand-in's records and in the list), the form's messages, the type
 // filter, the picker's first day; screenshots in Persian and English.
 #include "../unit/test_support.h"
+#include "export_doubles.h"
 #include "form_host.h"
 #include "item_lookup.h"
 #include "screenshot_support.h"
@@ -33,37 +34,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <functional>
-
-namespace {
-
-// The print dialog, cancelled.
-class CancelledPrint : public Printing
-{
-public:
-    QStringList jobs;
-    QCoro::Task<PrintResult> printDocument(PaintDocument, const QString &jobName) override
-    {
-        jobs << jobName;
-        co_return PrintResult::Cancelled;
-    }
-};
-
-// The share step, keeping what it was handed.
-class KeptShare : public Share
-{
-public:
-    QString fileName;
-    QByteArray bytes;
-    QCoro::Task<ShareResult> shareText(const QString &, const QString &) override { co_return ShareResult{}; }
-    QCoro::Task<ShareResult> shareFile(const QByteArray &data, const QString &name, const QString &) override
-    {
-        fileName = name;
-        bytes = data;
-        co_return ShareResult{ShareResult::Saved};
-    }
-};
-
-} // namespace
 
 class UiIncomeExpense : public QObject
 {

@@ -923,6 +923,20 @@ private slots:
         QFile::remove(path);
     }
 
+    // A book's own statement is in that book's currency, not the transactions' text
+    // nor the current book's.
+    void aBooksOwnStatementIsInItsCurrency()
+    {
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        SettingController c;
+        wait(c.exportExcel(QStringLiteral("Tea house"), QList<Transaction>{transaction("credit", 5, 5, 1, "x")},
+                           SettingController::BookCurrency{std::nullopt, QStringLiteral("USD")}));
+        QCOMPARE(m_launcher->opened.size(), 1);
+        const QString path = m_launcher->opened.first();
+        QCOMPARE(Workbook::read(path).text(QStringLiteral("F3")), QStringLiteral("USD"));
+        QFile::remove(path);
+    }
+
     void aFailedSpreadsheetSaveIsReportedAndNothingOpened()
     {
         Translator::instance().setLanguage(QStringLiteral("en"));
