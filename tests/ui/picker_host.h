@@ -1,8 +1,8 @@
 #pragma once
 
 // A window of the application's size that hosts the route stack's dialogs with the
-// application's RouteHost, so the pickers open through Navigator as routes, without
-// the root's first screen and the controllers it needs.
+// application's RouteHost, so the pickers (and other dialogs) open through Navigator
+// as routes, without the root's first screen and the controllers it needs.
 #include "item_lookup.h"
 
 #include "core/navigator.h"
@@ -31,6 +31,9 @@ ApplicationWindow {
     color: ThemeMode.theme.scaffold
     font.family: "Vazirmatn"
     locale: Qt.locale(Language.rtl ? "fa_IR" : "en_US")
+    // Mirrored from the window's root item, as the application's root is.
+    LayoutMirroring.enabled: Language.rtl
+    LayoutMirroring.childrenInherit: true
     RouteHost { anchors.fill: parent }
 }
 )",

@@ -238,7 +238,12 @@ private slots:
         typeText(m_window, "1500");
         QTRY_COMPARE(text("transactionCount"), u"1 تراکنش"_qs);
         QVERIFY(click("pdfButton"));
+        // After the print dialog the share dialog asks what to do with the document.
+        QTRY_VERIFY(item("option_save") && item("option_save")->isVisible());
+        QTest::qWait(300);
+        QVERIFY(click("option_save"));
         QTRY_VERIFY(!share.bytes.isEmpty());
+        QTRY_VERIFY(!item("option_save"));
         QVERIFY2(share.fileName == u"صورت حساب احمد کریمی.pdf"_qs, qPrintable(share.fileName));
         QTemporaryDir dir;
         QFile pdf(dir.filePath("statement.pdf"));

@@ -515,7 +515,12 @@ private slots:
             Share::setInstance(nullptr);
         });
         QVERIFY(click("pdfButton"));
+        // After the print dialog the share dialog asks what to do with the document.
+        QTRY_VERIFY(shown("option_save"));
+        QTest::qWait(300);
+        QVERIFY(click("option_save"));
         QTRY_COMPARE(share.names, QStringList{u"Statement Tea house.pdf"_qs});
+        QTRY_VERIFY(!item("option_save"));
         auto *settings = ControllerRegistry::instance().find<SettingController>();
         QTRY_VERIFY(!settings->exporting());
         QTemporaryFile pdf(m_folder.filePath("book_XXXXXX.pdf"));

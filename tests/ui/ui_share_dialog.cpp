@@ -4,6 +4,7 @@
 // (right to left) and English.
 #include "../unit/test_support.h"
 #include "app_window.h"
+#include "picker_host.h"
 #include "screenshot_support.h"
 
 #include "core/navigator.h"
@@ -13,7 +14,6 @@
 
 #include <QCoroTask>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <memory>
 
 namespace {
@@ -43,7 +43,7 @@ class UiShareDialog : public QObject
 {
     Q_OBJECT
     QQmlApplicationEngine *m_engine = nullptr;
-    std::unique_ptr<QObject> m_root;
+    std::unique_ptr<PickerHost> m_host;
     AppWindow m_app;
     int m_routes = 0;
 
@@ -66,28 +66,8 @@ private slots:
         app_main::setIdentity();
         Translator::instance().setLanguage(QStringLiteral("fa"));
         m_engine = app_main::createEngine();
-        // The root's frame as the application has it: mirrored from the window's root
-        // item, so the overlay's dialogs turn with the language.
-        QQmlComponent c(m_engine);
-        c.setData(R"(
-import QtQuick
-import QtQuick.Controls
-import Ravanik
-ApplicationWindow {
-    width: 410; height: 770; visible: true
-    color: ThemeMode.theme.scaffold
-    font.family: "Vazirmatn"
-    locale: Qt.locale(Language.rtl ? "fa_IR" : "en_US")
-    LayoutMirroring.enabled: Language.rtl
-    LayoutMirroring.childrenInherit: true
-    TitleWidget { x: 16; y: 16; width: parent.width - 32; title: qsTr("transactions") }
-    RouteHost { anchors.fill: parent }
-}
-)",
-                  QUrl(QStringLiteral("qrc:/test/ShareHost.qml")));
-        m_root.reset(c.create());
-        QVERIFY2(m_root, qPrintable(c.errorString()));
-        m_app.window = qobject_cast<QQuickWindow *>(m_root.get());
+        m_host = std::make_unique<PickerHost>(m_engine);
+        m_app.window = m_host->window();
         QVERIFY(m_app.window);
         QVERIFY(QTest::qWaitForWindowExposed(m_app.window));
         // Escape is a shortcut: it reaches the active window only.
@@ -104,7 +84,7 @@ ApplicationWindow {
     }
     void cleanupTestCase()
     {
-        m_root.reset();
+        m_host.reset();
         delete m_engine;
         m_engine = nullptr;
     }
