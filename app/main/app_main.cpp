@@ -4,6 +4,7 @@
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "core/alert.h"
+#include "core/asset_images.h"
 #include "core/controller_registry.h"
 #include "core/first_screen.h"
 #include "core/navigator.h"
@@ -11,6 +12,7 @@
 #include "core/translator.h"
 #include "main/init_controllers.h"
 #include "platform/window_control.h"
+#include "services/contact_service.h"
 #include "constants/cache_service.h"
 
 #include <QCoreApplication>
@@ -94,6 +96,7 @@ QQmlApplicationEngine *newEngine()
     QQuickStyle::setStyle(QStringLiteral("Material"));
     auto *engine = new QQmlApplicationEngine(QCoreApplication::instance());
     engine->addImportPath(QStringLiteral("qrc:/"));
+    engine->addImageProvider(QStringLiteral("assets"), new AssetImageProvider);
     // The engine goes before the application object tears down its children: its
     // image reader thread can only be stopped while the application still runs.
     theEngine() = engine;
@@ -141,12 +144,17 @@ QCoro::Task<bool> main()
         // The interface's types compile on the engine's loader thread while the rest
         // of the start runs here; the load in step 10 then finds them ready.
         QPointer<QQmlComponent> warmUp = new QQmlComponent(engine, mainUrl(), QQmlComponent::Asynchronous, engine);
-        loadFonts();
         // 2. Languages, with the saved choice restored ("fa" when none).
         Translator::instance().restore();
         // 3. The local store.
         LocalStore::instance().open();
         constant::restrictFiles();
+        // A saved session's token is read on the protected store's own thread while the
+        // fonts and the next steps load here; step 7 waits for it.
+        if (LocalStore::instance().readBool(QStringLiteral("isLogin"))
+            || LocalStore::instance().readBool(QStringLiteral("isContactLogin")))
+            constant::prefetchProtected();
+        loadFonts();
         // 4. The box store with its box "cache".
         if (!CacheService::open())
             throw std::runtime_error("the cache box cannot be opened");
@@ -160,10 +168,13 @@ QCoro::Task<bool> main()
         // A session's token comes from the protected store before any request needs it;
         // signed out there is none to read, and a sign-in writes its own.
         if (isLogin || isContactLogin) {
-            co_await constant::loadProtected();
+            // The owner's session carries the owner's token; the contact mode only its
+            // own session (the contact and its token).
+            const QString key = isLogin ? QStringLiteral("token") : QStringLiteral("contact_token");
+            co_await constant::loadProtected(key);
             // A saved session whose token cannot be read back could not make a single
             // request: start signed out and say why.
-            if (constant::getData(QStringLiteral("token")).value_or(QString()).isEmpty()) {
+            if (isLogin ? constant::getData(key).value_or(QString()).isEmpty() : !ContactService::session()) {
                 qCWarning(lcStartup, "the saved session's token cannot be read; starting signed out");
                 LocalStore::instance().write(QStringLiteral("isLogin"), false);
                 LocalStore::instance().write(QStringLiteral("isContactLogin"), false);
@@ -175,7 +186,9 @@ QCoro::Task<bool> main()
         QPointer<QQmlComponent> firstScreenWarmUp = new QQmlComponent(
             engine, Navigator::screenUrl(FirstScreen::choose(isLogin, isContactLogin)), QQmlComponent::Asynchronous, engine);
         // 8. Controllers.
-        co_await _initControllers(isContactLogin);
+        // A contact mode that could not be restored starts at the sign-in screen.
+        if (!co_await _initControllers(isContactLogin))
+            isContactLogin = false;
         // 9. The saved theme mode.
         ThemeMode::instance().start(ThemeMode::savedMode());
         // 10. The interface.
@@ -196,9 +209,9 @@ QCoro::Task<bool> main()
     co_return false;
 }
 
-QCoro::Task<void> _initControllers(bool isContactLogin)
+QCoro::Task<bool> _initControllers(bool isContactLogin)
 {
-    co_await registerControllers(isContactLogin);
+    co_return co_await registerControllers(isContactLogin);
 }
 
 } // namespace app_main

@@ -1,36 +1,18 @@
 #include "platform/barcode_scanner.h"
 
-#include <QCamera>
-#include <QLoggingCategory>
-#include <QMediaDevices>
-#include <QVideoFrame>
-#include <QVideoSink>
+#include "platform/lazy_part.h"
+
 #include <QtConcurrent/QtConcurrentRun>
-
-#define ZX_USE_UTF8 1
-#include <ZXing/ReadBarcode.h>
-
-Q_LOGGING_CATEGORY(lcScanner, "ravanik.scanner")
 
 namespace barcode {
 
 QStringList decode(const QImage &image)
 {
-    QStringList texts;
     if (image.isNull())
-        return texts;
-    const QImage gray = image.convertToFormat(QImage::Format_Grayscale8);
-    const ZXing::ImageView view(gray.constBits(), gray.width(), gray.height(), ZXing::ImageFormat::Lum,
-                                int(gray.bytesPerLine()));
-    ZXing::DecodeHints hints;
-    hints.setTryHarder(true);
-    hints.setTryRotate(true);
-    for (const ZXing::Result &r : ZXing::ReadBarcodes(view, hints)) {
-        if (!r.isValid())
-            continue;
-        texts << (r.contentType() == ZXing::ContentType::Binary ? QString() : QString::fromStdString(r.text()));
-    }
-    return texts;
+        return {};
+    using Decoder = QStringList (*)(const QImage &);
+    static const auto decodeIn = reinterpret_cast<Decoder>(lazy_part::resolve("libapp_scanner.so", "ravanik_decode_barcodes"));
+    return decodeIn ? decodeIn(image) : QStringList();
 }
 
 } // namespace barcode
@@ -60,36 +42,21 @@ BarcodeScanner::BarcodeScanner(QObject *parent)
         emit captured(codes);
         onDetect(codes);
     });
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
-        qCDebug(lcScanner) << "no camera";
-        return;
-    }
-    m_camera = new QCamera(device, this);
-    connect(m_camera, &QCamera::errorOccurred, this, [](QCamera::Error, const QString &message) {
-        qCWarning(lcScanner) << "camera:" << message;
-    });
-    m_session.setCamera(m_camera);
-    m_camera->start();
+    using CameraMaker = barcode::Camera *(*)(barcode::Camera::FrameHandler);
+    static const auto makeCamera = reinterpret_cast<CameraMaker>(lazy_part::resolve("libapp_scanner.so", "ravanik_scanner_camera"));
+    if (makeCamera)
+        m_camera.reset(makeCamera([this](std::function<QImage()> picture) { onFrame(std::move(picture)); }));
 }
 
-BarcodeScanner::~BarcodeScanner()
-{
-    if (m_camera)
-        m_camera->stop();
-}
+BarcodeScanner::~BarcodeScanner() = default;
 
-void BarcodeScanner::setVideoSink(QVideoSink *sink)
+void BarcodeScanner::setVideoSink(QObject *sink)
 {
     if (sink == m_sink)
         return;
-    if (m_sink)
-        disconnect(m_sink, nullptr, this, nullptr);
     m_sink = sink;
     if (m_camera)
-        m_session.setVideoSink(sink);
-    if (sink)
-        connect(sink, &QVideoSink::videoFrameChanged, this, &BarcodeScanner::onFrame);
+        m_camera->setVideoSink(sink);
     emit videoSinkChanged();
 }
 
@@ -112,11 +79,11 @@ void BarcodeScanner::decodeImage(const QImage &image)
     m_watcher->setFuture(QtConcurrent::run([image] { return barcode::decode(image); }));
 }
 
-void BarcodeScanner::onFrame(const QVideoFrame &frame)
+void BarcodeScanner::onFrame(std::function<QImage()> picture)
 {
-    if (m_capture.handled() || m_decoding || !frame.isValid())
+    if (m_capture.handled() || m_decoding)
         return;
     m_decoding = true;
-    // The frame is shared, so the copy is converted on the worker thread.
-    m_watcher->setFuture(QtConcurrent::run([frame] { return barcode::decode(frame.toImage()); }));
+    // The frame is shared, so its picture is made on the worker thread.
+    m_watcher->setFuture(QtConcurrent::run([picture = std::move(picture)] { return barcode::decode(picture()); }));
 }

@@ -4,22 +4,32 @@
 
 #include <QFutureWatcher>
 #include <QImage>
-#include <QMediaCaptureSession>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
-#include <QVideoSink>
 #include <QtQml/qqmlregistration.h>
+#include <functional>
+#include <memory>
 #include <optional>
-
-class QCamera;
-class QVideoFrame;
 
 namespace barcode {
 
 // Texts of the codes found in the image, in the order they were found; a code whose
-// content is no text gives "".
+// content is no text gives "". The decoder sits in the scanner part, loaded on first use.
 APP_EXPORT QStringList decode(const QImage &image);
+
+// The camera side of the scanner, made by the scanner part (libapp_scanner.so): the
+// default camera shows in the view's video sink, and each of its frames is handed on
+// as a routine that makes the frame's picture (called on a worker thread).
+class Camera
+{
+public:
+    using FrameHandler = std::function<void(std::function<QImage()> picture)>;
+    virtual ~Camera() = default;
+    virtual bool available() const = 0;
+    // The view's QVideoSink, or nullptr.
+    virtual void setVideoSink(QObject *sink) = 0;
+};
 
 } // namespace barcode
 
@@ -37,15 +47,16 @@ private:
 
 // The camera view's scanner: the default camera feeds the video sink the view shows,
 // its frames are decoded on a worker thread, one at a time (frames arriving meanwhile
-// are skipped). Codes typed by a USB scanner go through the same rule.
+// are skipped). Codes typed by a USB scanner go through the same rule. The camera and
+// the decoder come from the scanner part, so only this page loads their libraries.
 class APP_EXPORT BarcodeScanner : public QObject
 {
     Q_OBJECT
     QML_ELEMENT
     /// Whether the machine has a camera to scan with.
     Q_PROPERTY(bool cameraAvailable READ cameraAvailable CONSTANT)
-    /// The sink of the view that shows the camera; frames are read from it.
-    Q_PROPERTY(QVideoSink *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
+    /// The sink (QVideoSink) of the view that shows the camera; frames are read from it.
+    Q_PROPERTY(QObject *videoSink READ videoSink WRITE setVideoSink NOTIFY videoSinkChanged)
     /// Set once a code has been returned.
     Q_PROPERTY(bool handled READ handled NOTIFY detected)
 
@@ -53,9 +64,9 @@ public:
     explicit BarcodeScanner(QObject *parent = nullptr);
     ~BarcodeScanner() override;
 
-    bool cameraAvailable() const { return m_camera != nullptr; }
-    QVideoSink *videoSink() const { return m_sink; }
-    void setVideoSink(QVideoSink *sink);
+    bool cameraAvailable() const { return m_camera && m_camera->available(); }
+    QObject *videoSink() const { return m_sink; }
+    void setVideoSink(QObject *sink);
     bool handled() const { return m_capture.handled(); }
 
     // One capture's codes, in the order the capture lists them.
@@ -74,11 +85,10 @@ signals:
     void detected(const QString &code);
 
 private:
-    void onFrame(const QVideoFrame &frame);
+    void onFrame(std::function<QImage()> picture);
 
-    QCamera *m_camera = nullptr;
-    QMediaCaptureSession m_session;
-    QPointer<QVideoSink> m_sink;
+    std::unique_ptr<barcode::Camera> m_camera;
+    QPointer<QObject> m_sink;
     QFutureWatcher<QStringList> *m_watcher;
     // A frame is being decoded (or its result waits to be handled).
     bool m_decoding = false;

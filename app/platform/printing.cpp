@@ -2,11 +2,13 @@
 
 #include "base/log.h"
 
+#include "platform/lazy_part.h"
+
 #include <QApplication>
 #include <QCoroSignal>
-#include <QPageLayout>
-#include <QPrintDialog>
-#include <QPrinter>
+#include <QDialog>
+#include <QPagedPaintDevice>
+#include <QWindow>
 #include <memory>
 
 namespace {
@@ -34,11 +36,13 @@ QCoro::Task<PrintResult> DesktopPrinting::printDocument(PaintDocument paint, con
         qCWarning(lcPlatform, "the print dialog needs a widget application");
         co_return PrintResult::Failed;
     }
-    auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    printer->setDocName(jobName);
-    printer->setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF()));
-    printer->setFullPage(true);
-    QPointer<QPrintDialog> dialog = new QPrintDialog(printer.get());
+    // The printer and its dialog come from the printing part, loaded on the first print.
+    using DialogMaker = QDialog *(*)(const QString &, std::shared_ptr<QPagedPaintDevice> *);
+    static const auto makeDialog = reinterpret_cast<DialogMaker>(lazy_part::resolve("libapp_print.so", "ravanik_print_dialog"));
+    if (!makeDialog)
+        co_return PrintResult::Failed;
+    std::shared_ptr<QPagedPaintDevice> printer;
+    QPointer<QDialog> dialog = makeDialog(jobName, &printer);
     dialog->open();
     if (dialog->windowHandle() && window())
         dialog->windowHandle()->setTransientParent(window());

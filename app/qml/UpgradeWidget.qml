@@ -51,7 +51,8 @@ Item {
     }
 
     Component.onCompleted: {
-        Navigator.replaceAll(firstScreen())
+        const contactMode = FirstScreen.guardsContact(upgrade.isLogin, upgrade.isContactLogin)
+        Navigator.replaceAll(upgrade.firstScreen(), contactMode ? { contactMode: true } : {})
         // The prompt is built only when there is something to offer.
         if (UpdatePrompt.updateAvailable)
             Navigator.openDialog("UpdateDialog")

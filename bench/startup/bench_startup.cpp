@@ -50,7 +50,8 @@ double residentMb(qint64 pid)
     return 0;
 }
 
-std::optional<Run> runOnce(const QString &program, const QStringList &args, const QProcessEnvironment &env)
+std::optional<Run> runOnce(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                           int waitMs = 30000)
 {
     QProcess p;
     p.setProcessEnvironment(env);
@@ -62,14 +63,14 @@ std::optional<Run> runOnce(const QString &program, const QStringList &args, cons
         return std::nullopt;
     QByteArray out;
     while (!out.contains("first-frame")) {
-        if (!p.waitForReadyRead(30000))
+        if (!p.waitForReadyRead(waitMs))
             break;
         out += p.readAllStandardOutput();
     }
     Run run;
     run.ms = t.nsecsElapsed() / 1e6;
     run.residentMb = residentMb(p.processId());
-    p.waitForFinished(10000);
+    p.waitForFinished(waitMs);
     if (p.state() != QProcess::NotRunning) {
         p.kill();
         p.waitForFinished();
@@ -185,6 +186,25 @@ bool stillSignedIn(const QString &localStorePath)
     return QJsonDocument::fromJson(f.readAll()).object().value(QStringLiteral("isLogin")).toBool();
 }
 
+// The instructions of one whole run (start, first frame, the normal shutdown) as
+// callgrind counts them; repeatable where wall time is not. 0 when it failed.
+double instructions(const QString &program, const QStringList &args, const QProcessEnvironment &env,
+                    const QString &outFile)
+{
+    QStringList wrapped{QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + outFile, program};
+    wrapped += args;
+    if (!runOnce(QStringLiteral("valgrind"), wrapped, env, 300000))
+        return 0;
+    QFile f(outFile);
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n')) {
+        if (line.startsWith("summary:") || line.startsWith("totals:"))
+            return line.mid(line.indexOf(':') + 1).trimmed().toDouble();
+    }
+    return 0;
+}
+
 struct Series
 {
     std::vector<double> ms, mb;
@@ -209,7 +229,18 @@ int main(int argc, char **argv)
     for (const char *key : {"HOME", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"})
         qputenv(key, inEnvOwn.value(QString::fromLatin1(key)).toUtf8());
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 7;
+    // "--instructions": each start once under callgrind, compared by instruction count.
+    const bool countInstructions = app.arguments().contains(QStringLiteral("--instructions"));
+    // "--keep DIR": the callgrind profiles are left in DIR.
+    QString keep;
+    int runs = 7;
+    const QStringList args = app.arguments().mid(1);
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--keep") && i + 1 < args.size())
+            keep = args[++i];
+        else if (!args[i].startsWith(QLatin1String("--")))
+            runs = std::max(1, args[i].toInt());
+    }
 
     QProcessEnvironment base = QProcessEnvironment::systemEnvironment();
     base.insert(QStringLiteral("RAVANIK_EXIT_AFTER_FIRST_FRAME"), QStringLiteral("1"));
@@ -262,6 +293,42 @@ int main(int argc, char **argv)
                               {appProgram, {}, inEnv, {}},      {floorProgram, mainScreen, inEnv, {}},
                               {refProgram, {}, outEnv, {}}};
     enum { AppOut, FloorOut, AppIn, FloorIn, Reference };
+
+    if (countInstructions) {
+        // One plain start each first, so the signed-in start's answers are cached.
+        for (const Start &s : starts) {
+            if (!runOnce(s.program, s.args, s.env)) {
+                std::fprintf(stderr, "bench_startup: a run did not reach its first frame\n");
+                return 1;
+            }
+        }
+        const QStringList names{QStringLiteral("app-signed-out"), QStringLiteral("floor-signed-out"),
+                                QStringLiteral("app-signed-in"), QStringLiteral("floor-signed-in"),
+                                QStringLiteral("bare-window")};
+        if (!keep.isEmpty())
+            QDir().mkpath(keep);
+        const QDir profiles(keep.isEmpty() ? homes.path() : keep);
+        std::vector<double> counted;
+        for (size_t s = 0; s < starts.size(); ++s) {
+            counted.push_back(instructions(starts[s].program, starts[s].args, starts[s].env,
+                                           profiles.absoluteFilePath(names[s] + QStringLiteral(".callgrind"))));
+            if (counted.back() <= 0) {
+                std::fprintf(stderr, "bench_startup: a run under callgrind failed (is valgrind installed?)\n");
+                return 1;
+            }
+        }
+        if (!stillSignedIn(localStore)) {
+            std::fprintf(stderr, "bench_startup: the signed-in start lost its session\n");
+            return 1;
+        }
+        std::printf("instructions of a whole run (start, first frame, shutdown), millions:\n");
+        std::printf("  signed out: application %.1f, floor %.1f\n", counted[AppOut] / 1e6, counted[FloorOut] / 1e6);
+        std::printf("  signed in:  application %.1f, floor %.1f\n", counted[AppIn] / 1e6, counted[FloorIn] / 1e6);
+        std::printf("  bare window %.1f\n", counted[Reference] / 1e6);
+        std::printf("ratio %.2f signed-out instructions application / floor\n", counted[AppOut] / counted[FloorOut]);
+        std::printf("ratio %.2f signed-in instructions application / floor\n", counted[AppIn] / counted[FloorIn]);
+        return 0;
+    }
 
     // One warm-up each (libraries into the page cache; the signed-in start's first
     // answers into its cache box), then the runs interleaved.

@@ -73,7 +73,7 @@ Page {
                             anchors.centerIn: parent
                             width: scaffold.logoInCircle ? 44 : 52
                             height: width
-                            source: "qrc:/Ravanik/assets/images/logo.jpg"
+                            source: "image://assets/logo.jpg"
                             // Decoded beside the first frame instead of before it.
                             asynchronous: true
                             fillMode: Image.PreserveAspectFit

@@ -7,6 +7,8 @@ import Ravanik
 // with a hairline between them, their texts as the translation tables write them.
 Item {
     id: actions
+    property string yesText: qsTr("yes")
+    property string noText: qsTr("no")
     signal yes()
     signal no()
 
@@ -26,7 +28,7 @@ Item {
         spacing: 0
         AlertAction {
             objectName: "yesButton"
-            text: qsTr("yes")
+            text: actions.yesText
             onClicked: actions.yes()
         }
         Rectangle {
@@ -36,7 +38,7 @@ Item {
         }
         AlertAction {
             objectName: "noButton"
-            text: qsTr("no")
+            text: actions.noText
             onClicked: actions.no()
         }
     }

@@ -349,7 +349,7 @@ Flickable {
             Navigator.push("pages/products/ProductPage")
             break
         case "books":
-            Navigator.push("pages/settings/BookSettingPage")
+            Navigator.push("pages/settings/BookPage")
             break
         }
     }
