@@ -582,9 +582,7 @@ Page {
                 Layout.topMargin: 4
                 text: page.editing ? qsTr("update") : qsTr("save")
                 isLoading: page.busy
-                // Given in script: written as a binding, a name starting with "on" reads
-                // as a signal handler.
-                Component.onCompleted: saveButton.onPressedAction = function() { page.save() }
+                pressedAction: function() { page.save() }
             }
         }
     }
