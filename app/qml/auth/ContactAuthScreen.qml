@@ -15,7 +15,7 @@ AuthScaffold {
     Component.onCompleted: {
         if (screen.contacts)
             screen.contacts.authFormKey.attach()
-        submitButton.onPressedAction = function() { screen.submit() }
+        submitButton.pressedAction = function() { screen.submit() }
     }
     Component.onDestruction: {
         if (screen.contacts)

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -107,12 +106,11 @@ Page {
                     delegate: ItemDelegate {
                         id: typeItem
                         required property var model
-                        required property int index
                         objectName: "type_" + typeItem.model.value
-                        width: typeBox.width
+                        width: ListView.view.width
                         text: qsTr(typeItem.model.label)
                         font.family: "Vazirmatn"
-                        highlighted: typeBox.highlightedIndex === typeItem.index
+                        highlighted: ListView.isCurrentItem
                     }
                     onActivated: (index) => {
                         page.controller.formKey.clearError("type")

@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -141,6 +140,9 @@ Page {
         spacing: 8
         bottomMargin: 16
         model: page.loading || !page.controller ? null : page.controller.transactions
+        // This Qt makes list headers in a context of their own, which a bound component
+        // refuses: the header and the cards read the page by id.
+        // qmllint disable unqualified
         header: ColumnLayout {
             width: list.width
             spacing: 12
@@ -340,6 +342,7 @@ Page {
             showTime: false
             onTapped: page.openForm("", "", card.model.record)
         }
+        // qmllint enable unqualified
     }
 
     footer: Rectangle {

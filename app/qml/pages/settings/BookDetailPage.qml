@@ -255,7 +255,7 @@ Page {
                 currency: page.currency
                 showContact: true
                 showTime: false
-                Component.onCompleted: card.onTap = function() { page.openContact(card.record) }
+                onTapped: page.openContact(card.record)
             }
         }
     }

@@ -111,7 +111,7 @@ Page {
                 text: qsTr("submit")
                 color: page.theme.primary
                 isLoading: page.loading
-                Component.onCompleted: submitButton.onPressedAction = page.submit
+                Component.onCompleted: submitButton.pressedAction = page.submit
             }
 
             Rectangle { Layout.fillWidth: true; implicitHeight: 1; color: page.theme.divider }

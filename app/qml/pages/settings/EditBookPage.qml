@@ -95,7 +95,7 @@ Page {
                 text: qsTr("update")
                 color: page.theme.primary
                 isLoading: page.books ? page.books.isLoading : false
-                Component.onCompleted: updateButton.onPressedAction = page.submit
+                Component.onCompleted: updateButton.pressedAction = page.submit
             }
         }
     }
