@@ -25,12 +25,8 @@ APP_EXPORT void restrictFiles();
 // "راوا نیک" for the language codes fa and ps, else "Ravanik"; fixed at its first use.
 APP_EXPORT QString appTitle(const QString &lang);
 
-// Starts reading the token from the protected store, on the store's own thread, so
-// the read runs beside what start-up does next; loadProtected() waits for it.
-APP_EXPORT void prefetchProtected();
-// Reads the token from the protected store once at start-up (or waits for the read
-// prefetchProtected() began). When the store cannot be reached the token is kept in
-// memory for this run only.
+// Reads the token from the protected store once at start-up. When the store cannot
+// be reached the token is kept in memory for this run only.
 APP_EXPORT QCoro::Task<void> loadProtected();
 // Completes when every protected-store write started so far is done.
 APP_EXPORT QCoro::Task<void> flushProtected();
