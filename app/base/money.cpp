@@ -84,6 +84,12 @@ QString format(double value)
     return groupDigits(decimalText(round(value)));
 }
 
+QString wholeText(double value)
+{
+    const double whole = std::isfinite(value) ? std::round(value) : 0.0;
+    return groupDigits(QString::number(whole == 0 ? 0.0 : whole, 'f', 0));
+}
+
 QString asciiDigits(const QString &text)
 {
     QString out = text;

@@ -29,6 +29,9 @@ APP_EXPORT QString groupDigits(const QString &text);
 // An amount as shown: rounded, written by decimalText and grouped: 1500 is
 // "1,500.0", 0.1 + 0.2 is "0.3", -0.001 is "0.0".
 APP_EXPORT QString format(double value);
+// An amount rounded half away from zero to a whole number and grouped: 1333.2 is
+// "1,333", 2.5 is "3", -0.4 is "0". Not-a-number and infinities are "0".
+APP_EXPORT QString wholeText(double value);
 // Persian (U+06F0-U+06F9) and Arabic-Indic (U+0660-U+0669) digits turned into ASCII.
 APP_EXPORT QString asciiDigits(const QString &text);
 

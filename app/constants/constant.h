@@ -8,7 +8,8 @@
 #include <optional>
 
 // The preferences facade: session keys and the current book, over QSettings, with
-// `token` kept in the system's protected store (memory only when none is reachable).
+// `token` (the owner's) and `contact_token` (the signed-in contact's session) kept in
+// the system's protected store (memory only when none is reachable).
 namespace constant {
 
 APP_EXPORT std::optional<QString> getData(const QString &key);
@@ -25,14 +26,18 @@ APP_EXPORT void restrictFiles();
 // "راوا نیک" for the language codes fa and ps, else "Ravanik"; fixed at its first use.
 APP_EXPORT QString appTitle(const QString &lang);
 
-// Reads the token from the protected store once at start-up. When the store cannot
-// be reached the token is kept in memory for this run only.
-APP_EXPORT QCoro::Task<void> loadProtected();
+// Starts reading the token from the protected store, on the store's own thread, so
+// the read runs beside what start-up does next; loadProtected() waits for it.
+APP_EXPORT void prefetchProtected();
+// Reads a protected entry ("token" or "contact_token") from the protected store once
+// at start-up (or waits for the read prefetchProtected() began for the token). When
+// the store cannot be reached it is kept in memory for this run only.
+APP_EXPORT QCoro::Task<void> loadProtected(QString key = QStringLiteral("token"));
 // Completes when every protected-store write started so far is done.
 APP_EXPORT QCoro::Task<void> flushProtected();
 APP_EXPORT bool protectedStoreAvailable();
 
-// Test support: forget the computed title and the in-memory token state.
+// Test support: forget the computed title and the in-memory protected entries.
 APP_EXPORT void resetForTests();
 
 } // namespace constant

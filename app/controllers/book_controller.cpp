@@ -3,6 +3,7 @@
 #include "controllers/currency_controller.h"
 #include "controllers/main_controller.h"
 #include "controllers/setting_controller.h"
+#include "controllers/transaction_controller.h"
 #include "core/alert.h"
 #include "core/book_switch.h"
 #include "core/controller_registry.h"
@@ -20,7 +21,8 @@ BookController::BookController(QObject *parent)
       m_allBooks(new BookListModel(this)),
       m_transactions(new TransactionListModel(this)),
       m_formKey(new FormKey(this)),
-      m_editFormKey(new FormKey(this))
+      m_editFormKey(new FormKey(this)),
+      m_openedShown(new TransactionListModel(this))
 {
     connect(&BookSwitch::instance(), &BookSwitch::switched, this, &BookController::followSwitch);
 }
@@ -70,10 +72,13 @@ void BookController::onClose()
     m_book.reset();
     m_bookPending = false;
     m_bookFailed = false;
+    m_addDraft.reset();
     // Answers still under way find nothing to fill.
     ++m_bookGeneration;
     ++m_listGeneration;
     ++m_transactionsGeneration;
+    ++m_openedGeneration;
+    forgetOpened();
     emit bookChanged();
 }
 
@@ -221,6 +226,68 @@ QCoro::Task<std::optional<QList<Transaction>>> BookController::getTransactionsAs
     co_return list;
 }
 
+QCoro::QmlTask BookController::openBook(int bookId)
+{
+    return loaded(openBookAsync(bookId));
+}
+
+QCoro::Task<void> BookController::openBookAsync(int bookId)
+{
+    const Load load(this, m_openedGeneration, true);
+    m_openedSearch.clear();
+    m_openedType = QStringLiteral("all");
+    // Another book's details never stand in for this one's while it loads.
+    if (!m_opened || m_opened->id != std::optional<int>(bookId))
+        forgetOpened();
+    std::optional<Book> book = co_await BookService::getBook(bookId);
+    if (!load.current())
+        co_return;
+    if (!book) {
+        forgetOpened();
+        co_return;
+    }
+    m_opened = book;
+    emit openedBookChanged();
+    QList<Transaction> list = co_await BookService::transactions(book->id.value_or(0));
+    if (!load.current())
+        co_return;
+    m_opened = withTotals(*book, list);
+    m_openedAll = std::move(list);
+    showOpened();
+}
+
+void BookController::forgetOpened()
+{
+    m_opened.reset();
+    m_openedAll.clear();
+    m_openedShown->clear();
+    emit openedBookChanged();
+    emit updated();
+}
+
+void BookController::showOpened()
+{
+    const QString type = m_openedType == QLatin1String("all") ? QString() : m_openedType;
+    const QList<Transaction> ofType = localSearch(
+        m_openedAll, type, [](const Transaction &t, const QString &wanted) { return t.type == wanted; });
+    m_openedShown->setRecords(
+        localSearch(ofType, m_openedSearch.trimmed().toLower(), &TransactionController::matchesSearch));
+    emit openedBookChanged();
+    emit updated();
+}
+
+void BookController::searchOpened(const QString &text)
+{
+    m_openedSearch = text;
+    showOpened();
+}
+
+void BookController::filterOpened(const QString &type)
+{
+    m_openedType = type == QLatin1String("credit") || type == QLatin1String("debit") ? type : QStringLiteral("all");
+    showOpened();
+}
+
 void BookController::search(const QString &text)
 {
     m_books->setRecords(localSearch(allBooks(), text.toLower(),
@@ -237,6 +304,8 @@ std::optional<int> BookController::_currencyIdFromNameOrSymbol(const std::option
 
 void BookController::setData(const Book &book)
 {
+    if (!m_addDraft)
+        m_addDraft = AddDraft{m_name, m_currencyId};
     m_editId = book.id;
     setNameController(book.name);
     m_currencyId = book.currencyId ? book.currencyId : _currencyIdFromNameOrSymbol(book.currency);
@@ -256,11 +325,24 @@ void BookController::setCurrencyId(const QVariant &id)
     setCurrency(id.isValid() && !id.isNull() && ok ? std::optional<int>(n) : std::nullopt);
 }
 
+void BookController::leaveEdit()
+{
+    m_editId.reset();
+    m_editFormKey->clearErrors();
+    if (m_addDraft) {
+        setNameController(m_addDraft->name);
+        m_currencyId = m_addDraft->currencyId;
+        m_addDraft.reset();
+    }
+    emit updated();
+}
+
 void BookController::clear()
 {
     setNameController(QString());
     m_currencyId.reset();
     m_editId.reset();
+    m_addDraft.reset();
     m_formKey->clearErrors();
     m_editFormKey->clearErrors();
     emit updated();
@@ -316,10 +398,14 @@ QCoro::Task<bool> BookController::updateBookAsync()
     Book book;
     book.name = m_name.trimmed();
     book.currencyId = m_currencyId;
-    const WriteAnswer answer = co_await BookService::update(book, m_editId.value_or(0));
+    const std::optional<int> edited = m_editId;
+    const WriteAnswer answer = co_await BookService::update(book, edited.value_or(0));
     const bool ok = request_alerts::showAnswer(answer, QStringLiteral("Account book"));
     if (self && ok) {
-        clear();
+        // The edit is over, unless the page was left meanwhile: the add form gets back
+        // what it held.
+        if (m_editId == edited)
+            leaveEdit();
         co_await getAllAsync();
     }
     co_return ok;
@@ -334,6 +420,10 @@ QCoro::Task<bool> BookController::deleteBookAsync(int bookId)
     if (!self || !ok)
         co_return ok;
     // The current book itself is gone: it is no longer stored and the dashboard says so.
+    if (m_opened && m_opened->id == std::optional<int>(bookId)) {
+        ++m_openedGeneration;
+        forgetOpened();
+    }
     const bool wasCurrent = bookId > 0 && bookId == ledger_paths::storedBookIdOrZero();
     if (wasCurrent)
         dropStoredBook();

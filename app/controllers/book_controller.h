@@ -13,8 +13,9 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
-// The user's books, the book form and one loaded book (the current book, or the one
-// opened on the book page) with its transactions and totals recomputed from them.
+// The user's books, the book form, the current book with its transactions and totals
+// recomputed from them (what the dashboard shows), and apart from it the book opened on
+// the book page, loaded the same way.
 class APP_EXPORT BookController : public LedgerController
 {
     Q_OBJECT
@@ -34,6 +35,15 @@ class APP_EXPORT BookController : public LedgerController
     Q_PROPERTY(bool bookFailed READ bookFailed NOTIFY bookChanged)
     /// The transactions of the loaded book.
     Q_PROPERTY(RecordListModel *transactions READ transactionsModel CONSTANT)
+    /// The book opened on the book page with its recomputed totals (an empty book while
+    /// there is none); opening it leaves `book` as it is.
+    Q_PROPERTY(Book openedBook READ openedBookValue NOTIFY openedBookChanged)
+    /// Whether an opened book is loaded.
+    Q_PROPERTY(bool hasOpenedBook READ hasOpenedBook NOTIFY openedBookChanged)
+    /// The opened book's transactions narrowed by its page's search and type filter.
+    Q_PROPERTY(RecordListModel *openedTransactions READ openedTransactionsModel CONSTANT)
+    /// The type the opened book's transactions are narrowed to: "all", "credit" or "debit".
+    Q_PROPERTY(QString openedType READ openedType NOTIFY openedBookChanged)
     /// The book name of the add and the edit form.
     Q_PROPERTY(QString nameController READ nameController WRITE setNameController NOTIFY nameControllerChanged)
     /// The search text of the book page.
@@ -57,12 +67,18 @@ public:
     const QList<Book> &allBooks() const { return m_allBooks->records(); }
     const std::optional<Book> &book() const { return m_book; }
     const QList<Transaction> &transactions() const { return m_transactions->records(); }
+    const std::optional<Book> &openedBook() const { return m_opened; }
+    const QList<Transaction> &openedTransactions() const { return m_openedShown->records(); }
     std::optional<int> currencyId() const { return m_currencyId; }
     std::optional<int> editId() const { return m_editId; }
 
     RecordListModel *booksModel() const { return m_books; }
     RecordListModel *allBooksModel() const { return m_allBooks; }
     RecordListModel *transactionsModel() const { return m_transactions; }
+    RecordListModel *openedTransactionsModel() const { return m_openedShown; }
+    Book openedBookValue() const { return m_opened.value_or(Book()); }
+    bool hasOpenedBook() const { return m_opened.has_value(); }
+    QString openedType() const { return m_openedType; }
     Book bookValue() const { return m_book.value_or(Book()); }
     bool hasBook() const { return m_book.has_value(); }
     bool bookLoading() const { return m_bookPending; }
@@ -89,7 +105,18 @@ public:
     Q_INVOKABLE QCoro::QmlTask getBook(int bookId, bool showLoading = true);
     Q_INVOKABLE QCoro::QmlTask getTransactions(int bookId);
     Q_INVOKABLE void search(const QString &text);
+    // Loads a book of the list for its page (busy meanwhile) into openedBook, with its
+    // transactions; the current book stays. A later open overtakes an earlier one.
+    Q_INVOKABLE QCoro::QmlTask openBook(int bookId);
+    // Narrows the opened book's shown transactions by a text (contact, description,
+    // amount or number) and a type ("all", "credit", "debit").
+    Q_INVOKABLE void searchOpened(const QString &text);
+    Q_INVOKABLE void filterOpened(const QString &type);
+    // Prepares the edit form with the book; what the add form held is kept for leaveEdit().
     Q_INVOKABLE void setData(const Book &book);
+    // The edit form is left: no book is edited and the add form gets back what it held
+    // before the edit began.
+    Q_INVOKABLE void leaveEdit();
     Q_INVOKABLE void setCurrencyId(const QVariant &id);
     Q_INVOKABLE void clear();
     Q_INVOKABLE bool valid();
@@ -102,6 +129,7 @@ public:
     QCoro::Task<void> getAllAsync();
     QCoro::Task<void> loadDefaultAsync();
     QCoro::Task<void> getBookAsync(int bookId, bool showLoading);
+    QCoro::Task<void> openBookAsync(int bookId);
     // The list it showed; none when a newer load overtook it.
     QCoro::Task<std::optional<QList<Transaction>>> getTransactionsAsync(int bookId);
     QCoro::Task<void> addAsync();
@@ -112,6 +140,7 @@ public:
 
 signals:
     void bookChanged();
+    void openedBookChanged();
     void nameControllerChanged();
     void searchControllerChanged();
 
@@ -125,6 +154,8 @@ private:
     void setBookPending(bool pending, bool failed = false);
     void setCurrency(std::optional<int> id);
     bool checkForm(FormKey *key);
+    void showOpened();
+    void forgetOpened();
 
     BookListModel *m_books;
     BookListModel *m_allBooks;
@@ -136,6 +167,19 @@ private:
     FormKey *m_editFormKey;
     std::optional<int> m_currencyId;
     std::optional<int> m_editId;
+    // The add form's name and currency while the edit form borrows the fields.
+    struct AddDraft
+    {
+        QString name;
+        std::optional<int> currencyId;
+    };
+    std::optional<AddDraft> m_addDraft;
+    std::optional<Book> m_opened;
+    QList<Transaction> m_openedAll;
+    TransactionListModel *m_openedShown;
+    QString m_openedSearch;
+    QString m_openedType = QStringLiteral("all");
+    quint64 m_openedGeneration = 0;
     quint64 m_listGeneration = 0;
     quint64 m_bookGeneration = 0;
     quint64 m_transactionsGeneration = 0;

@@ -7,6 +7,7 @@
 #include "core/book_switch.h"
 #include "core/controller_registry.h"
 #include "core/local_search.h"
+#include "core/navigator.h"
 #include "core/request_alerts.h"
 #include "core/transaction_format.h"
 #include "core/translator.h"
@@ -20,6 +21,7 @@
 
 #include <QCoroSignal>
 #include <QRegularExpression>
+#include <QSettings>
 
 ContactController::ContactController(QObject *parent)
     : TransactionListController(parent),
@@ -255,6 +257,7 @@ QCoro::QmlTask ContactController::filter(const QString &status) { return loaded(
 QCoro::QmlTask ContactController::search() { return loaded(searchAsync()); }
 QCoro::QmlTask ContactController::filterTransactions() { return written(filterTransactionsAsync(), false); }
 QCoro::QmlTask ContactController::initAuthContact() { return loaded(initAuthContactAsync()); }
+QCoro::QmlTask ContactController::authenticateContact() { return written(authenticateContactAsync(), false); }
 
 // Loads ---------------------------------------------------------------------------
 
@@ -282,6 +285,11 @@ QCoro::Task<void> ContactController::getAllAsync()
 
 QCoro::Task<void> ContactController::getInfoAsync(int contactId)
 {
+    co_await loadInfo(contactId, true);
+}
+
+QCoro::Task<void> ContactController::loadInfo(int contactId, bool busy)
+{
     if (contactId <= 0) {
         // No contact to ask for: the page shows none.
         ++m_infoGeneration;
@@ -291,7 +299,7 @@ QCoro::Task<void> ContactController::getInfoAsync(int contactId)
         co_return;
     }
     // The busy flag also covers the contact's transactions.
-    const Load load(this, m_infoGeneration, true);
+    const Load load(this, m_infoGeneration, busy);
     Contact contact = co_await ContactService::getInfo(contactId);
     if (!load.current())
         co_return;
@@ -466,9 +474,60 @@ QCoro::Task<bool> ContactController::filterTransactionsAsync()
 
 QCoro::Task<std::optional<Contact>> ContactController::authContactAsync(QString phone, QString username)
 {
+    const QString title = QStringLiteral("ورود طرف حساب ها");
     const WriteAnswer answer = co_await ContactService::authContact(std::move(phone), std::move(username));
-    request_alerts::showAnswer(answer, QStringLiteral("ورود طرف حساب ها"));
+    // An accepted sign-in without a token of its own could not open the account.
+    if (answer.answered && answer.success && ContactService::answerToken(answer).isEmpty()) {
+        qCWarning(lcLedger, "the contact sign-in answer has no token; nothing is stored");
+        alert::alert(trk("contact_auth_no_token"), title, std::nullopt, false);
+        co_return std::nullopt;
+    }
+    request_alerts::showAnswer(answer, title);
     co_return ContactService::signInContact(answer);
+}
+
+QCoro::Task<bool> ContactController::authenticateContactAsync()
+{
+    if (!validAuth() || m_contactLoading)
+        co_return false;
+    QPointer<ContactController> self(this);
+    setContactLoading(true);
+    // The busy button comes back on every path, errors included.
+    struct Done
+    {
+        QPointer<ContactController> c;
+        ~Done()
+        {
+            if (c)
+                c->setContactLoading(false);
+        }
+    } done{self};
+    const std::optional<Contact> contact = co_await authContactAsync(m_phone.trimmed(), m_username.trimmed());
+    if (!self || !contact)
+        co_return false;
+    // Nothing of a previous contact stays: its late answers are dropped and the
+    // sign-in's own contact is shown until its fresh copy is read.
+    ++m_infoGeneration;
+    dropListLoads();
+    forgetCurrentContact();
+    m_currentContact = *contact;
+    emit currentContactChanged();
+    emit updated();
+    try {
+        co_await getInfoAsync(contact->id);
+    } catch (const std::exception &) {
+        // Signed in all the same: the page shows the contact of the answer.
+        request_alerts::showFailure(std::current_exception(), false, lcLedger);
+    }
+    if (!self)
+        co_return true;
+    m_phone.clear();
+    m_username.clear();
+    m_usernameFollowsPhone = true;
+    m_authFormKey->clearErrors();
+    emit fieldsChanged();
+    Navigator::instance().replaceAll(QStringLiteral("pages/AuthContactDetailPage"));
+    co_return true;
 }
 
 QCoro::Task<void> ContactController::initAuthContactAsync()
@@ -481,6 +540,9 @@ QCoro::Task<void> ContactController::initAuthContactAsync()
     }
     QPointer<ContactController> self(this);
     m_authContactRunning = true;
+    m_restoreStarted = true;
+    m_restoreFailure = nullptr;
+    m_restoreBusy.emplace(this);
     std::exception_ptr failure;
     QString message;
     try {
@@ -493,6 +555,8 @@ QCoro::Task<void> ContactController::initAuthContactAsync()
     }
     if (self) {
         m_authContactRunning = false;
+        m_restoreFailure = failure;
+        m_restoreBusy.reset();
         emit authContactFinished(message);
     }
     if (failure)
@@ -501,9 +565,90 @@ QCoro::Task<void> ContactController::initAuthContactAsync()
 
 QCoro::Task<void> ContactController::_loadAuthContact()
 {
-    const int contactId = constant::getIntData(QStringLiteral("contact_id")).value_or(0);
+    // The contact shown is the one the session's token opens; the stored id is only
+    // a hint, and one that disagrees is set right.
+    const std::optional<ContactSession> session = ContactService::session();
+    if (!session)
+        throw ContactSessionMissing();
+    const int contactId = session->contactId;
+    if (constant::getIntData(QStringLiteral("contact_id")).value_or(0) != contactId) {
+        qCWarning(lcLedger, "the stored contact id differs from the session's contact; the session's is used");
+        constant::saveIntData(QStringLiteral("contact_id"), contactId);
+    }
     if (contactId != 0)
-        co_await getInfoAsync(contactId);
+        co_await loadInfo(contactId, false);
+}
+
+std::chrono::milliseconds ContactController::restoreWait()
+{
+    bool ok = false;
+    const double seconds = QSettings().value(QStringLiteral("network/contact_restore_seconds"), 6).toDouble(&ok);
+    return std::chrono::milliseconds(ok && seconds > 0 ? qint64(seconds * 1000) : 6000);
+}
+
+bool ContactController::showCachedSessionContact()
+{
+    const std::optional<ContactSession> session = ContactService::session();
+    const std::optional<Contact> cached = session ? ContactService::cachedInfo(session->contactId) : std::nullopt;
+    if (!cached)
+        return false;
+    m_currentContact = *cached;
+    setLists(ContactService::cachedTransactions(session->contactId).value_or(QList<Transaction>{}));
+    resetFilter(false);
+    emit currentContactChanged();
+    emit updated();
+    return true;
+}
+
+QCoro::Task<bool> ContactController::restoreAtStart(std::chrono::milliseconds bound)
+{
+    QPointer<ContactController> self(this);
+    // Joins the restore that onInit started, or starts it; its failures are told there.
+    if (!m_restoreStarted)
+        initAuthContact();
+    if (m_authContactRunning) {
+        const std::optional<QString> ended = co_await qCoro(this, &ContactController::authContactFinished, bound);
+        if (!self)
+            co_return false;
+        if (!ended) {
+            qCWarning(lcStartup, "the contact's restore is taking too long; the start goes on without it");
+            // The page no longer waits for it; a late answer still shows.
+            m_restoreBusy.reset();
+            if (showCachedSessionContact())
+                co_return true;
+            ++m_infoGeneration;
+            dropListLoads();
+            alert::alert(trk("contact_restore_failed"), trk("contact_auth_title"), std::nullopt, false);
+            co_return false;
+        }
+    }
+    // A contact read without its transactions is still shown (the load told why).
+    if (!m_restoreFailure || hasCurrentContact())
+        co_return true;
+    // An unavailable backend was already told by the load; anything else is told here.
+    try {
+        std::rethrow_exception(m_restoreFailure);
+    } catch (const ApiUnavailableException &) {
+    } catch (const std::exception &) {
+        alert::alert(trk("contact_restore_failed"), trk("contact_auth_title"), std::nullopt, false);
+    }
+    co_return false;
+}
+
+void ContactController::logout()
+{
+    constant::clearData({QStringLiteral("contact_id")});
+    ContactService::clearSession();
+    LocalStore::instance().write(QStringLiteral("isContactLogin"), false);
+    ++m_infoGeneration;
+    dropListLoads();
+    m_restoreBusy.reset();
+    forgetCurrentContact();
+    emit updated();
+    Navigator::instance().replaceAll(QStringLiteral("auth/LoginScreen"));
+    // The next lookup makes a fresh controller, whose start loads what the next
+    // session needs (an owner's sign-in loads the owner's contacts).
+    ControllerRegistry::instance().dropIfCurrent(QStringLiteral("ContactController"), this);
 }
 
 // Calling and sharing ---------------------------------------------------------------

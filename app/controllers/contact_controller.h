@@ -10,6 +10,8 @@
 #include <QList>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
+#include <chrono>
+#include <exception>
 #include <optional>
 
 // The contacts of the current book, the current contact with its transactions, the
@@ -129,6 +131,10 @@ public:
     // Resolves to true when the filter was applied.
     Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE QCoro::QmlTask initAuthContact();
+    // The contact sign-in of the sign-in screen; resolves to true when it went through.
+    Q_INVOKABLE QCoro::QmlTask authenticateContact();
+    // The contact's sign-out: the session is forgotten and the sign-in screen shown.
+    Q_INVOKABLE void logout();
     // Dials the number through the system; false (and said so) when nothing could
     // take the call, false silently for a phone without digits.
     Q_INVOKABLE bool callContact(const QString &phone);
@@ -153,6 +159,15 @@ public:
     // one load, and its failure reaches each of them.
     QCoro::Task<void> initAuthContactAsync();
     QCoro::Task<void> _loadAuthContact();
+    // The restore of the contact mode's start, waiting at most `bound`: true when the
+    // contact (fresh, from the cache, or none when no contact is stored) can be shown;
+    // false, and said so, when the restore failed or ran out of time with nothing
+    // cached. A restore that runs out of time goes on and shows its answer when it comes.
+    QCoro::Task<bool> restoreAtStart(std::chrono::milliseconds bound);
+    // How long the start waits for the restore: the setting
+    // "network/contact_restore_seconds", 6 s by default.
+    static std::chrono::milliseconds restoreWait();
+    QCoro::Task<bool> authenticateContactAsync();
     // The contact sign-in: shows the backend's answer; on success stores the contact
     // mode (ContactService::signInContact) and returns the contact, none otherwise.
     static QCoro::Task<std::optional<Contact>> authContactAsync(QString phone, QString username);
@@ -174,6 +189,11 @@ private:
     void followSwitch();
     // No current contact and no transactions (a page without a contact).
     void forgetCurrentContact();
+    // Reads the contact and then its transactions; with busy the busy flag covers both.
+    QCoro::Task<void> loadInfo(int contactId, bool busy);
+    // The session's contact from the cached copies, once its restore ran out of time;
+    // false when none is cached.
+    bool showCachedSessionContact();
     Contact formContact() const;
     // Shows a list; one that is not a search result clears the search text that
     // filtered the list it replaces.
@@ -198,6 +218,11 @@ private:
     FormKey *m_authFormKey;
     bool m_contactLoading = false;
     bool m_authContactRunning = false;
+    bool m_restoreStarted = false;
+    // The restore's busy flag, given up when the start stops waiting for it.
+    std::optional<Busy> m_restoreBusy;
+    // How the last restore ended (null when it succeeded).
+    std::exception_ptr m_restoreFailure;
     // The last full list of the book, for the texts that cannot be sent as a search.
     QList<Contact> m_bookContacts;
     // The list shows the answer of a server search (cleared with the text on a reload).

@@ -7,6 +7,7 @@
 #include "core/alert.h"
 #include "core/book_switch.h"
 #include "core/request_alerts.h"
+#include "core/translator.h"
 #include "services/ledger_paths.h"
 #include "services/product_service.h"
 
@@ -25,6 +26,12 @@ QString numberRule(const QString &text)
         return QStringLiteral("amount_required");
     const std::optional<double> n = typed_number::decimal(text);
     return n && *n >= 0 ? QString() : QStringLiteral("amount_invalid");
+}
+
+// Starting text of a line's price field: empty for a price of 0 or less.
+QString priceFieldText(double price)
+{
+    return price > 0 ? ProductController::_trimDouble(price) : QString();
 }
 
 // Digits without leading zeros ("0" for none), one more.
@@ -88,6 +95,8 @@ void ProductController::onClose()
     for (QString *f : {&m_name, &m_salePrice, &m_purchasePrice, &m_stock, &m_barcode, &m_threshold, &m_search,
                        &m_invoiceNo, &m_invoiceDescription, &m_startDate, &m_endDate})
         f->clear();
+    m_saleRange = {};
+    m_purchaseRange = {};
     m_loadedStockText.reset();
     clearEditorLines();
     emit fieldsChanged();
@@ -112,6 +121,8 @@ void ProductController::followBookSwitch()
     m_turns = LoadTurns::make();
     m_allSaleInvoices.clear();
     m_allPurchaseInvoices.clear();
+    m_saleRange = {};
+    m_purchaseRange = {};
     setCatalogue({});
     setMovements({});
     m_saleInvoices->clear();
@@ -160,13 +171,33 @@ void ProductController::setMovements(QList<ProductTransaction> movements)
     recomputeProfit();
 }
 
-void ProductController::setInvoices(const QString &type, QList<ProductInvoice> invoices, bool whole)
+void ProductController::setInvoices(const QString &type, QList<ProductInvoice> invoices, InvoiceRange range)
 {
     const bool purchase = type == QLatin1String("purchase");
-    if (whole)
+    if (!range.isSet())
         (purchase ? m_allPurchaseInvoices : m_allSaleInvoices) = invoices;
+    (purchase ? m_purchaseRange : m_saleRange) = std::move(range);
     (purchase ? m_purchaseInvoices : m_saleInvoices)->setRecords(std::move(invoices));
     emit updated();
+}
+
+const ProductController::InvoiceRange &ProductController::invoiceRange(const QString &type) const
+{
+    return ProductService::listType(type) == QLatin1String("purchase") ? m_purchaseRange : m_saleRange;
+}
+
+QVariantMap ProductController::invoiceSummary(const QString &type) const
+{
+    const bool purchase = ProductService::listType(type) == QLatin1String("purchase");
+    const QList<ProductInvoice> &list = purchase ? purchaseInvoices() : saleInvoices();
+    money::Sum sum;
+    for (const ProductInvoice &inv : list)
+        sum.add(inv.totalAmount);
+    const InvoiceRange &range = invoiceRange(type);
+    return {{QStringLiteral("count"), int(list.size())},
+            {QStringLiteral("sum"), sum.value()},
+            {QStringLiteral("start"), range.start},
+            {QStringLiteral("end"), range.end}};
 }
 
 void ProductController::search(const QString &text)
@@ -215,7 +246,8 @@ void ProductController::recomputeProfit()
 // Loads -------------------------------------------------------------------------------
 
 QCoro::QmlTask ProductController::getAll() { return loaded(getAllAsync(), lcProducts); }
-QCoro::QmlTask ProductController::filterInvoices(const QString &type) { return loaded(filterInvoicesAsync(type), lcProducts); }
+// The user waits for the filter's answer, so its failure is told like a write's.
+QCoro::QmlTask ProductController::filterInvoices(const QString &type) { return written(filterInvoicesAsync(type), lcProducts); }
 
 QCoro::Task<void> ProductController::getAllAsync()
 {
@@ -249,12 +281,12 @@ QCoro::Task<void> ProductController::getAllAsync()
     QList<ProductInvoice> sale = co_await ProductService::invoices(QStringLiteral("sale"));
     if (!load.current())
         co_return;
-    setInvoices(QStringLiteral("sale"), std::move(sale), true);
+    setInvoices(QStringLiteral("sale"), std::move(sale));
 
     QList<ProductInvoice> purchase = co_await ProductService::invoices(QStringLiteral("purchase"));
     if (!load.current())
         co_return;
-    setInvoices(QStringLiteral("purchase"), std::move(purchase), true);
+    setInvoices(QStringLiteral("purchase"), std::move(purchase));
 
     if (report)
         m_loadsCovered = std::max(m_loadsCovered, covers);
@@ -270,11 +302,23 @@ QCoro::Task<void> ProductController::filterInvoicesAsync(QString type)
         co_return;
     const LoadTurns::Held held(turns);
     const Load load(this, m_generation, false);
-    const QString start = typed_number::normalized(m_startDate);
-    const QString end = typed_number::normalized(m_endDate);
-    QList<ProductInvoice> list = co_await ProductService::invoices(type, start, end);
-    if (load.current())
-        setInvoices(ProductService::listType(type), std::move(list), start.isEmpty() && end.isEmpty());
+    const InvoiceRange range{typed_number::normalized(m_startDate), typed_number::normalized(m_endDate)};
+    if (!range.isSet()) {
+        QList<ProductInvoice> list = co_await ProductService::invoices(type);
+        if (load.current())
+            setInvoices(type, std::move(list));
+        co_return;
+    }
+    std::optional<QList<ProductInvoice>> list = co_await ProductService::invoicesInRange(type, range.start, range.end);
+    if (!load.current())
+        co_return;
+    if (!list) {
+        // A refusal is no empty range: the list and the range it covers stay.
+        qCWarning(lcProducts, "the dated invoice list was refused; the list keeps what it showed");
+        alert::alert(trk("request_failed"), request_alerts::kServerConnection, std::nullopt, false);
+        co_return;
+    }
+    setInvoices(type, std::move(*list), range);
 }
 
 void ProductController::clearInvoiceReportFilter()
@@ -402,6 +446,16 @@ bool ProductController::announce(const WriteAnswer &answer)
 void ProductController::refuseInvoice(const QString &message)
 {
     alert::alert(message, kInvoiceTitle, std::nullopt, false);
+}
+
+bool ProductController::announceInvoice(const WriteAnswer &answer)
+{
+    const bool refused = !answer.answered || !answer.success;
+    if (refused && answer.message.trimmed().isEmpty()) {
+        alert::alert(trk("request_failed"), kProductsTitle, std::nullopt, false);
+        return false;
+    }
+    return announce(answer);
 }
 
 QCoro::QmlTask ProductController::add() { return written(addAsync(), false, lcProducts); }
@@ -545,6 +599,7 @@ void ProductController::setInvoiceData(const ProductInvoice &invoice)
         line.quantity = l.quantity;
         line.unitPrice = l.unitPrice;
         line.quantityText = _trimDouble(l.quantity);
+        line.priceText = priceFieldText(l.unitPrice);
         lines.append(std::move(line));
     }
     m_items->setRecords(std::move(lines));
@@ -574,6 +629,7 @@ void ProductController::addInvoiceProduct(const Product &product)
     line.quantity = 1;
     line.unitPrice = m_transactionType == QLatin1String("sale") ? product.salePrice : product.purchasePrice;
     line.quantityText = _trimDouble(1);
+    line.priceText = priceFieldText(line.unitPrice);
     m_items->append(std::move(line));
     m_selectedProductId.reset();
     emit updated();
@@ -625,6 +681,29 @@ QString ProductController::invoiceQuantityController(int line) const
     return line >= 0 && line < invoiceItems().size() ? invoiceItems().at(line).quantityText : QString();
 }
 
+QVariantList ProductController::invoiceProductChoices(const QString &text) const
+{
+    const QString q = text.trimmed().toLower();
+    QVariantList out;
+    for (const Product &p : products()) {
+        if (!p.id)
+            continue;
+        const QString barcode = p.barcode.value_or(QString()).trimmed();
+        if (!q.isEmpty() && !p.name.toLower().contains(q) && !barcode.toLower().contains(q))
+            continue;
+        out.append(QVariantMap{{QStringLiteral("id"), *p.id},
+                               {QStringLiteral("name"), p.name},
+                               {QStringLiteral("unit"), unitLabel(p.unit)},
+                               {QStringLiteral("barcode"), barcode}});
+    }
+    return out;
+}
+
+QString ProductController::unitLabel(const QString &code)
+{
+    return product_units::labelKey(code).value_or(QStringLiteral("unit_piece"));
+}
+
 void ProductController::changeLine(int line, const std::function<void(ProductInvoiceItem &)> &change)
 {
     if (line < 0 || line >= invoiceItems().size())
@@ -646,7 +725,10 @@ void ProductController::setInvoiceItemQuantity(int line, const QString &text)
 
 void ProductController::setInvoiceItemPrice(int line, const QString &text)
 {
-    changeLine(line, [&text](ProductInvoiceItem &item) { item.unitPrice = typed_number::decimal(text).value_or(0); });
+    changeLine(line, [&text](ProductInvoiceItem &item) {
+        item.unitPrice = typed_number::decimal(text).value_or(0);
+        item.priceText = text;
+    });
 }
 
 void ProductController::increaseInvoiceQuantity(int line)
@@ -738,18 +820,31 @@ QCoro::Task<bool> ProductController::saveTransactionAsync()
                                                         std::move(fields), type);
     else
         answer = co_await ProductService::addInvoice(description, number, std::move(fields), type);
-    const bool ok = announce(answer);
+    const bool ok = announceInvoice(answer);
     if (!self || !ok)
         co_return ok;
     clearTransactionForm(type);
-    co_await getAllAsync();
+    // The invoice is stored: a reload that fails is a failed read, not a failed save.
+    try {
+        co_await getAllAsync();
+    } catch (const std::exception &) {
+        request_alerts::showFailure(std::current_exception(), false, lcProducts);
+    }
     co_return ok;
 }
 
 QCoro::Task<bool> ProductController::deleteInvoiceAsync(ProductInvoice invoice)
 {
-    if (isLoading() || m_writing || !invoice.id)
+    // A load under way does not hold the deletion back: the reload after it waits its
+    // turn behind that load, so the lists end without the invoice.
+    if (m_writing) {
+        refuseInvoice(QStringLiteral("Another change is still being saved; try again once it is done."));
         co_return false;
+    }
+    if (!invoice.id) {
+        refuseInvoice(QStringLiteral("This invoice has no id, so it cannot be deleted."));
+        co_return false;
+    }
     if (!ProductService::isInvoiceType(invoice.type)) {
         refuseInvoice(QStringLiteral("The invoice type must be sale or purchase."));
         co_return false;
@@ -758,8 +853,9 @@ QCoro::Task<bool> ProductController::deleteInvoiceAsync(ProductInvoice invoice)
     const Writing writing(this);
     Busy busy(this);
     const WriteAnswer answer = co_await ProductService::deleteInvoice(*invoice.id, invoice.type);
-    const bool ok = announce(answer);
+    const bool ok = announceInvoice(answer);
+    // The invoice is gone even when the reload after it fails.
     if (self && ok)
-        co_await getAllAsync();
+        co_await loaded(getAllAsync(), lcProducts);
     co_return ok;
 }

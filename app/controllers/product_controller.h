@@ -47,6 +47,12 @@ class APP_EXPORT ProductController : public LedgerController
     Q_PROPERTY(RecordListModel *saleInvoices READ saleInvoicesModel CONSTANT)
     /// Purchase invoices; after filterInvoices("purchase"), those of the date range.
     Q_PROPERTY(RecordListModel *purchaseInvoices READ purchaseInvoicesModel CONSTANT)
+    /// The sale list as shown: {count, sum, start, end}: its number of invoices, the sum
+    /// of their total_amount, and the date range it covers (start and end "" while it
+    /// holds every date; a full load covers every date again).
+    Q_PROPERTY(QVariantMap saleInvoiceSummary READ saleInvoiceSummary NOTIFY updated)
+    /// The purchase list as shown, as saleInvoiceSummary.
+    Q_PROPERTY(QVariantMap purchaseInvoiceSummary READ purchaseInvoiceSummary NOTIFY updated)
 
     // Inventory summary.
     /// Number of products in the catalogue.
@@ -142,6 +148,20 @@ public:
     int lowStockCount() const { return int(lowStockProducts().size()); }
     double totalStock() const { return m_totalStock; }
     QVariantList stockByUnit() const { return m_stockByUnit; }
+
+    // The date range an invoice list covers; both empty while it holds every date.
+    struct InvoiceRange
+    {
+        QString start;
+        QString end;
+        bool isSet() const { return !start.isEmpty() || !end.isEmpty(); }
+        bool operator==(const InvoiceRange &) const = default;
+    };
+    // Of the list a type reads ("purchase", else "sale").
+    const InvoiceRange &invoiceRange(const QString &type) const;
+    QVariantMap invoiceSummary(const QString &type) const;
+    QVariantMap saleInvoiceSummary() const { return invoiceSummary(QStringLiteral("sale")); }
+    QVariantMap purchaseInvoiceSummary() const { return invoiceSummary(QStringLiteral("purchase")); }
     double grossProfit() const { return m_grossProfit; }
 
     QString unit() const { return m_unit; }
@@ -220,6 +240,14 @@ public:
     Q_INVOKABLE bool addInvoiceProductByBarcode(const QString &code);
     // Text of the quantity field of the line at that row; "" outside the list.
     Q_INVOKABLE QString invoiceQuantityController(int line) const;
+    // The editor's product picker: the catalogue products with an id whose name or
+    // barcode contains the text (trimmed, any case; all for a blank text), in catalogue
+    // order, as {id, name, unit (its label key), barcode (trimmed, "" when none)} maps.
+    Q_INVOKABLE QVariantList invoiceProductChoices(const QString &text) const;
+    // A quantity as the product screens show it (see _trimDouble).
+    Q_INVOKABLE static QString quantityText(double value) { return _trimDouble(value); }
+    // The label key of a unit code; a code outside the unit table shows as "unit_piece".
+    Q_INVOKABLE static QString unitLabel(const QString &code);
     // Typed quantity: see typed_number::quantity; no number or a negative one is 0.
     Q_INVOKABLE void setInvoiceItemQuantity(int line, const QString &text);
     // Typed price: a plain decimal (no ","), 0 when it does not read; a negative one stays.
@@ -231,9 +259,13 @@ public:
     // Creates or changes the invoice; true when the backend took it. False without
     // sending while another write runs, or when a check fails (shown under "Invoice").
     Q_INVOKABLE QCoro::QmlTask saveTransaction();
-    // False without sending while the controller is busy or for an invoice without id.
+    // True once the backend deleted it (the lists are reloaded by then; a failing
+    // reload is logged and does not undo that). Pressed during a load it is sent at
+    // once. False, and said so, for an invoice without id, while another write runs,
+    // and for every refusal or failure.
     Q_INVOKABLE QCoro::QmlTask deleteInvoice(const ProductInvoice &invoice);
-    // Reloads one type's list for the stored date range.
+    // Reloads one type's list for the stored date range. A refused or failed read is
+    // said so and keeps the list and the range it covers.
     Q_INVOKABLE QCoro::QmlTask filterInvoices(const QString &type);
     // Empties the date range and reloads everything.
     Q_INVOKABLE void clearInvoiceReportFilter();
@@ -275,9 +307,13 @@ private:
     // when the backend took the write.
     static bool announce(const WriteAnswer &answer);
     static void refuseInvoice(const QString &message);
+    // An invoice write's answer: a refusal the backend gave no reason for still says
+    // the invoice was not saved.
+    static bool announceInvoice(const WriteAnswer &answer);
     void setCatalogue(ProductReport report);
     void setMovements(QList<ProductTransaction> movements);
-    void setInvoices(const QString &type, QList<ProductInvoice> invoices, bool whole);
+    // The list of that type, covering the range (every date for an empty one).
+    void setInvoices(const QString &type, QList<ProductInvoice> invoices, InvoiceRange range = {});
     void refreshFiltered();
     void recomputeProfit();
     void changeLine(int line, const std::function<void(ProductInvoiceItem &)> &change);
@@ -295,6 +331,8 @@ private:
     // The unfiltered invoice lists of the last full load; numbering reads them.
     QList<ProductInvoice> m_allSaleInvoices;
     QList<ProductInvoice> m_allPurchaseInvoices;
+    InvoiceRange m_saleRange;
+    InvoiceRange m_purchaseRange;
     double m_totalStock = 0;
     QVariantList m_stockByUnit;
     double m_grossProfit = 0;

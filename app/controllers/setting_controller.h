@@ -66,16 +66,33 @@ public:
 
     bool exporting() const { return m_exporting; }
 
+    // The currency of a statement of a book other than the current one: the book's
+    // currency id (none when it has none) and its currency text.
+    struct BookCurrency
+    {
+        std::optional<int> id;
+        QString text;
+    };
+
     // The statement of a list of transactions as a PDF: the print dialog, then the
     // share step. `transactions` is a transaction list model as the controllers hold
     // it (e.g. TransactionController.transactions, ContactController.transactions);
     // anything else exports nothing. Does nothing while another export runs.
     Q_INVOKABLE QCoro::QmlTask exportPdf(const QString &title, RecordListModel *transactions);
+    // The same for a book's own statement: in that book's currency (`currencyId` null
+    // when it has none, `currency` its currency text).
+    Q_INVOKABLE QCoro::QmlTask exportPdf(const QString &title, RecordListModel *transactions,
+                                         const QVariant &currencyId, const QString &currency);
     // The same statement as a spreadsheet saved into the downloads folder and opened;
     // a green bar tells it was saved, a red one that it could not be.
     Q_INVOKABLE QCoro::QmlTask exportExcel(const QString &title, RecordListModel *transactions);
-    QCoro::Task<void> exportPdf(QString title, QList<Transaction> transactions);
-    QCoro::Task<void> exportExcel(QString title, QList<Transaction> transactions);
+    Q_INVOKABLE QCoro::QmlTask exportExcel(const QString &title, RecordListModel *transactions,
+                                           const QVariant &currencyId, const QString &currency);
+    // Without a currency the statement is in the current book's currency.
+    QCoro::Task<void> exportPdf(QString title, QList<Transaction> transactions,
+                                std::optional<BookCurrency> currency = std::nullopt);
+    QCoro::Task<void> exportExcel(QString title, QList<Transaction> transactions,
+                                  std::optional<BookCurrency> currency = std::nullopt);
     // The income and expense entries as a PDF report, the print dialog, then the share
     // step. `entries` is an income and expense list model
     // (IncomeExpenseController.entries); `currency` the book's currency text, shown as
@@ -104,13 +121,15 @@ signals:
 
 private:
     // The export language, title, today, user line and currency of a statement.
-    exports::StatementInfo statementInfo(const QString &title, const QList<Transaction> &transactions) const;
+    exports::StatementInfo statementInfo(const QString &title, const QList<Transaction> &transactions,
+                                         const std::optional<BookCurrency> &currency) const;
     // Holds `exporting` for one export; false when one already runs.
     bool beginExport();
     void endExport();
     // Builds the document once the font and logo are loaded, hands it to the print
-    // dialog and the share step under the file name of `namePart`, shows a red alert
-    // under `alertTitle` when a step fails, and ends the running export.
+    // dialog and the share step (the share dialog's choice) under the file name of
+    // `namePart`, tells under `alertTitle` that a copied file is on the clipboard or
+    // which step failed, and ends the running export.
     using BuildPdf = std::function<pdf::Document(const pdf::Font &, const QImage &)>;
     QCoro::Task<void> outputPdf(QString language, QString namePart, QString alertTitle, BuildPdf build);
     bool m_exporting = false;

@@ -8,6 +8,7 @@
 #include "controllers/currency_controller.h"
 #include "core/alert.h"
 #include "core/controller_registry.h"
+#include "core/share_choice.h"
 #include "core/theme_mode.h"
 #include "core/translator.h"
 #include "controllers/income_expense_controller.h"
@@ -30,6 +31,14 @@ template<class T> QList<T> recordsOf(RecordListModel *model)
     if (model)
         qCWarning(lcPdf, "an export was given a list of another kind of records");
     return {};
+}
+
+// A book's currency as a screen passes it: the id (null when none) and the text.
+SettingController::BookCurrency bookCurrencyOf(const QVariant &id, const QString &text)
+{
+    bool ok = false;
+    const int n = id.toInt(&ok);
+    return {id.isValid() && !id.isNull() && ok ? std::optional<int>(n) : std::nullopt, text};
 }
 
 // The controller's living instance; none when it is not registered or not made yet
@@ -62,19 +71,37 @@ QCoro::Task<void> SettingController::outputPdf(QString language, QString namePar
     QPointer<SettingController> self(this);
     const std::optional<pdf::Font> font = exports::loadFont();
     const QImage logo = exports::loadLogo();
-    exports::OutputResult result = exports::OutputResult::Failed;
+    exports::Output output;
+    output.stage = exports::Output::Write;
+    output.share.status = ShareResult::Failed;
     if (font && !logo.isNull()) {
         auto document = std::make_shared<const pdf::Document>(build(*font, logo));
-        result = co_await exports::printAndShare(document, exports::pdfFileName(language, namePart), namePart);
+        const exports::ChooseShare choose = [] { return ShareChoice::ask(trk("share_document")); };
+        output = co_await exports::printAndShare(document, exports::pdfFileName(language, namePart), namePart, choose);
     }
-    if (result == exports::OutputResult::Failed)
-        alert::alert(trk("export_failed"), alertTitle, std::nullopt, false);
+    // A saved or opened file shows itself where the user put it; a copied one does not.
+    switch (output.share.status) {
+    case ShareResult::Copied:
+        alert::alert(trk("file_copied"), alertTitle, std::nullopt, true);
+        break;
+    case ShareResult::Failed:
+        alert::alert(trk(output.stage == exports::Output::Print    ? "print_failed"
+                         : output.stage == exports::Output::Shared ? "export_share_failed"
+                                                                   : "export_failed"),
+                     alertTitle, std::nullopt, false);
+        break;
+    case ShareResult::Saved:
+    case ShareResult::Opened:
+    case ShareResult::Dismissed:
+        break;
+    }
     if (self)
         self->endExport();
 }
 
 exports::StatementInfo SettingController::statementInfo(const QString &title,
-                                                        const QList<Transaction> &transactions) const
+                                                        const QList<Transaction> &transactions,
+                                                        const std::optional<BookCurrency> &currency) const
 {
     exports::StatementInfo info;
     info.language = exports::exportLanguage(Translator::instance().code());
@@ -86,13 +113,20 @@ exports::StatementInfo SettingController::statementInfo(const QString &title,
     info.userLine = exports::toEnglishDigits(user.trimmed().isEmpty() ? appTitle : user);
 
     // The book's own currency text stands in when the currency list lacks its id.
+    // A book of its own is looked up by its currency id, else by its currency text (0
+    // matches no currency).
     QString bookCurrency;
-    if (auto *books = living<BookController>(); books && books->book() && books->book()->id == m_bookId)
+    int currencyId = m_currencyId;
+    if (currency) {
+        bookCurrency = currency->text;
+        currencyId = currency->id.value_or(0);
+    } else if (auto *books = living<BookController>(); books && books->book() && books->book()->id == m_bookId) {
         bookCurrency = books->book()->currency;
+    }
     for (qsizetype i = 0; bookCurrency.trimmed().isEmpty() && i < transactions.size(); ++i)
         bookCurrency = transactions.at(i).currency;
     const CurrencyController *currencies = living<CurrencyController>();
-    info.currency = exports::statementCurrency(currencies ? &currencies->currencies() : nullptr, m_currencyId,
+    info.currency = exports::statementCurrency(currencies ? &currencies->currencies() : nullptr, currencyId,
                                                bookCurrency);
     return info;
 }
@@ -107,11 +141,24 @@ QCoro::QmlTask SettingController::exportExcel(const QString &title, RecordListMo
     return exportExcel(title, recordsOf<Transaction>(transactions));
 }
 
-QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction> transactions)
+QCoro::QmlTask SettingController::exportPdf(const QString &title, RecordListModel *transactions,
+                                            const QVariant &currencyId, const QString &currency)
+{
+    return exportPdf(title, recordsOf<Transaction>(transactions), bookCurrencyOf(currencyId, currency));
+}
+
+QCoro::QmlTask SettingController::exportExcel(const QString &title, RecordListModel *transactions,
+                                              const QVariant &currencyId, const QString &currency)
+{
+    return exportExcel(title, recordsOf<Transaction>(transactions), bookCurrencyOf(currencyId, currency));
+}
+
+QCoro::Task<void> SettingController::exportPdf(QString title, QList<Transaction> transactions,
+                                               std::optional<BookCurrency> currency)
 {
     if (!beginExport())
         co_return;
-    const exports::StatementInfo info = statementInfo(title, transactions);
+    const exports::StatementInfo info = statementInfo(title, transactions, currency);
     BuildPdf build = [info, transactions](const pdf::Font &font, const QImage &logo) {
         return exports::statementPdf(info, transactions, font, logo);
     };
@@ -146,11 +193,12 @@ QCoro::Task<void> SettingController::exportIncomeExpensesPdf(QString currency, Q
     co_await outputPdf(info.language, title, title, std::move(build));
 }
 
-QCoro::Task<void> SettingController::exportExcel(QString title, QList<Transaction> transactions)
+QCoro::Task<void> SettingController::exportExcel(QString title, QList<Transaction> transactions,
+                                                 std::optional<BookCurrency> currency)
 {
     if (!beginExport())
         co_return;
-    const exports::StatementInfo info = statementInfo(title, transactions);
+    const exports::StatementInfo info = statementInfo(title, transactions, currency);
     const QString heading = exports::exportText(info.language, QStringLiteral("excel_output"));
     QString error;
     const QString path = exports::saveStatementXlsx(

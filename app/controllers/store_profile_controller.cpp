@@ -125,19 +125,32 @@ QCoro::Task<bool> StoreProfileController::printInvoiceAsync(ProductInvoice invoi
     QPointer<StoreProfileController> self(this);
     m_printing = true;
     Busy busy(this);
-    const auto failed = [&self](const char *why) {
-        qCWarning(lcPdf, "the invoice could not be printed: %s", why);
-        if (self)
-            self->m_printing = false;
-        alert::alert(trk("invoice_print_failed"), trk("print"), std::nullopt, false);
-        return false;
-    };
+    // Every way it can fail (the font, the book's currency, the print service) is
+    // told, and the next print is not refused for it.
+    QString failure;
+    try {
+        failure = co_await printDocumentOf(std::move(invoice));
+    } catch (const std::exception &e) {
+        failure = QString::fromUtf8(e.what());
+    }
+    if (self)
+        self->m_printing = false;
+    if (failure.isEmpty())
+        co_return true;
+    qCWarning(lcPdf, "the invoice could not be printed: %s", qPrintable(failure));
+    alert::alert(trk("invoice_print_failed"), trk("print"), std::nullopt, false);
+    co_return false;
+}
+
+QCoro::Task<QString> StoreProfileController::printDocumentOf(ProductInvoice invoice)
+{
+    QPointer<StoreProfileController> self(this);
     const std::optional<pdf::Font> font = exports::loadFont();
     if (!font)
-        co_return failed("no font");
+        co_return QStringLiteral("no font");
     const QString currency = co_await currencyName();
     if (!self)
-        co_return false;
+        co_return QString();
     exports::InvoicePrintInfo info;
     info.profile = m_profile;
     info.language = Translator::instance().code();
@@ -147,9 +160,5 @@ QCoro::Task<bool> StoreProfileController::printInvoiceAsync(ProductInvoice invoi
     const std::shared_ptr<const pdf::Document> doc = exports::invoiceDocument(invoice, info, *font, exports::loadLogo());
     const Printing::PaintDocument paint = [doc](QPagedPaintDevice *printer) { return doc->print(printer); };
     const PrintResult printed = co_await Printing::instance().printDocument(paint, QStringLiteral("Document"));
-    if (printed == PrintResult::Failed)
-        co_return failed("the print service failed");
-    if (self)
-        self->m_printing = false;
-    co_return true;
+    co_return printed == PrintResult::Failed ? QStringLiteral("the print service failed") : QString();
 }

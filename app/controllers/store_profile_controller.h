@@ -54,6 +54,8 @@ signals:
 
 private:
     QCoro::Task<QString> currencyName();
+    // Lays the invoice out and prints it: "" when printed or cancelled, else why not.
+    QCoro::Task<QString> printDocumentOf(ProductInvoice invoice);
 
     StoreProfile m_profile;
     bool m_printing = false;

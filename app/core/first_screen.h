@@ -8,7 +8,8 @@
 class QQmlEngine;
 class QJSEngine;
 
-// The first screen, chosen once from the two session flags.
+// The first screen, chosen once from the two session flags. Both kinds of session
+// start behind the PIN lock, which passes straight on while no PIN is on.
 class APP_EXPORT FirstScreen : public QObject
 {
     Q_OBJECT
@@ -18,10 +19,10 @@ public:
     static FirstScreen *create(QQmlEngine *, QJSEngine *) { return new FirstScreen; }
     Q_INVOKABLE static QString choose(bool isLogin, bool isContactLogin)
     {
-        if (isLogin)
+        if (isLogin || isContactLogin)
             return QStringLiteral("auth/PinLockScreen");
-        if (isContactLogin)
-            return QStringLiteral("pages/AuthContactDetailPage");
         return QStringLiteral("auth/LoginScreen");
     }
+    // What the PIN lock guards: the contact's own page in the contact mode, else the shell.
+    Q_INVOKABLE static bool guardsContact(bool isLogin, bool isContactLogin) { return !isLogin && isContactLogin; }
 };

@@ -2,6 +2,7 @@
 
 #include "app_export.h"
 #include "base/money.h"
+#include "base/typed_number.h"
 
 #include <QObject>
 #include <QString>
@@ -26,6 +27,9 @@ public:
     Q_INVOKABLE static double round(double value) { return money::round(value); }
     Q_INVOKABLE static int sign(double value) { return money::sign(value); }
     Q_INVOKABLE static QString asciiDigits(const QString &text) { return money::asciiDigits(text); }
+    Q_INVOKABLE static QString wholeText(double value) { return money::wholeText(value); }
+    // A number as typed, with its digits and signs in ASCII and trimmed.
+    Q_INVOKABLE static QString typedNumber(const QString &text) { return typed_number::normalized(text); }
 
 private:
     using QObject::QObject;

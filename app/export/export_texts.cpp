@@ -5,6 +5,8 @@
 #include "services/app_calendar.h"
 
 #include <QHash>
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace exports {
@@ -187,14 +189,47 @@ QString toEnglishDigits(const QString &text)
     return money::asciiDigits(text);
 }
 
-QString formatAmount(double amount)
+qsizetype formatAmount(double amount, char (&out)[kAmountTextSize])
 {
     const double v = money::round(amount, 2);
+    // Below 1e13 doubles lie closer than half a cent to the two-place value, so the
+    // fixed notation never meets a tie; above, Qt's rounding of ties holds.
+    if (!(std::fabs(v) < 1e13))
+        return -1;
     const bool whole = v == std::round(v);
-    QString text = QString::number(v, 'f', whole ? 0 : 2);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return money::groupDigits(text);
+    // The plain digits, then the whole part grouped by threes from its end.
+    char plain[kAmountTextSize];
+    const auto [end, ec] = std::to_chars(plain, plain + sizeof plain, v, std::chars_format::fixed, whole ? 0 : 2);
+    if (ec != std::errc())
+        return -1;
+    qsizetype n = 0;
+    const char *p = plain;
+    if (*p == '-' && !(end - plain == 2 && plain[1] == '0')) // "-0" is written "0"
+        out[n++] = '-';
+    if (*p == '-')
+        ++p;
+    const char *last = end;
+    const char *dot = std::find(p, last, '.');
+    for (const char *d = p; d < dot; ++d) {
+        out[n++] = *d;
+        const qsizetype left = dot - d - 1;
+        if (left > 0 && left % 3 == 0)
+            out[n++] = ',';
+    }
+    for (const char *d = dot; d < last; ++d)
+        out[n++] = *d;
+    out[n] = '\0';
+    return n;
+}
+
+QString formatAmount(double amount)
+{
+    char text[kAmountTextSize];
+    const qsizetype n = formatAmount(amount, text);
+    if (n >= 0)
+        return QString::fromLatin1(text, n);
+    const double v = money::round(amount, 2);
+    return money::groupDigits(QString::number(v, 'f', v == std::round(v) ? 0 : 2));
 }
 
 QString formatCount(qint64 count)

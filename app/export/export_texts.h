@@ -46,6 +46,10 @@ APP_EXPORT QString toEnglishDigits(const QString &text);
 // digits, any other with exactly two; the whole part grouped by three with ",":
 // 1500 is "1,500", 1500.5 "1,500.50", -1500 "-1,500".
 APP_EXPORT QString formatAmount(double amount);
+// The same text as NUL-terminated ASCII in `out`, for writers that take bytes; its
+// length, or -1 (nothing written) for an amount of 1e13 or more.
+inline constexpr qsizetype kAmountTextSize = 32;
+APP_EXPORT qsizetype formatAmount(double amount, char (&out)[kAmountTextSize]);
 // A count in ASCII digits, without grouping.
 APP_EXPORT QString formatCount(qint64 count);
 // The day of `now` in the user's calendar.

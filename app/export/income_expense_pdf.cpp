@@ -13,16 +13,12 @@ pdf::NodePtr summary(const IncomeExpenseInfo &info)
 {
     const QString lang = info.language;
     auto box = [&](const char *key, double value, const QColor &color) {
-        auto b = pdfSummaryBox(incomeExpenseText(lang, QString::fromLatin1(key)), withCurrency(value, info.currency),
-                               color);
-        b->flex = 1;
-        return b;
+        return pdfSummaryBox(incomeExpenseText(lang, QString::fromLatin1(key)), withCurrency(value, info.currency),
+                             color);
     };
-    auto line = pdf::row({box("total_income", info.totalIncome, kReceivedColor),
+    return pdfSummaryRow({box("total_income", info.totalIncome, kReceivedColor),
                           box("total_expense", info.totalExpense, kPaidColor),
                           box("net_balance", info.netBalance, amountColor(info.netBalance))});
-    line->gap = 8;
-    return line;
 }
 
 std::shared_ptr<pdf::Table> table(const IncomeExpenseInfo &info, const QList<IncomeExpense> &entries)

@@ -106,8 +106,7 @@ QString quantityText(double quantity)
 
 QString invoiceMoney(double amount)
 {
-    const double whole = std::round(amount);
-    return money::groupDigits(QString::number(whole == 0 ? 0.0 : whole, 'f', 0));
+    return money::wholeText(amount);
 }
 
 std::shared_ptr<pdf::Document> invoiceDocument(const ProductInvoice &invoice, const InvoicePrintInfo &info,

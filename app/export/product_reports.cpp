@@ -19,42 +19,10 @@ QColor rowBackground(qsizetype i)
     return (i % 2) ? QColor(0xFA, 0xFA, 0xFA) : QColor(Qt::white);
 }
 
-// Logo and application title at the start edge; the report title and today at the end.
-pdf::NodePtr reportHead(const ReportInfo &info, const QImage &logo)
-{
-    auto brand = pdf::row({pdfLogo(logo, 48, 4, 8), pdf::gap(10), pdf::text(info.appTitle, {18, true, kNeutralColor})});
-    brand->alignY = pdf::Align::Center;
-    auto title = pdf::text(info.title, {16, true, kNeutralColor});
-    title->maxLines = 2;
-    auto facts = pdf::column({title, pdf::gap(4),
-                              pdfSmallText(labelled(exportText(info.language, QStringLiteral("date")), info.today))});
-    facts->alignX = pdf::Align::End;
-    facts->expand = true;
-    facts->flex = 1;
-    auto line = pdf::row({brand, facts});
-    line->gap = 12;
-    return line;
-}
-
+// A summary box whose value stays on one line.
 pdf::NodePtr summaryBox(const QString &label, const QString &value, const QColor &color)
 {
-    auto shown = pdf::text(value, {11, true, color});
-    shown->maxLines = 1;
-    auto content = pdf::column({pdfSmallText(label), pdf::gap(6), shown});
-    auto frame = pdf::box(content);
-    frame->padding = pdf::Insets::all(10);
-    frame->background = QColor(0xF8, 0xFA, 0xFC);
-    frame->border = {color, 0.6, 10};
-    frame->expand = true;
-    frame->flex = 1;
-    return frame;
-}
-
-pdf::NodePtr summaryRow(std::vector<pdf::NodePtr> boxes)
-{
-    auto line = pdf::row(std::move(boxes));
-    line->gap = 8;
-    return line;
+    return pdfSummaryBox(label, value, color, 1);
 }
 
 // Head, a gap, the summary boxes, a gap, then the table; no page header or footer.
@@ -62,8 +30,7 @@ pdf::Document report(const ReportInfo &info, const pdf::Font &font, const QImage
                      pdf::NodePtr table)
 {
     pdf::Document doc(pdf::PageSetup{pdf::kA4, QMarginsF(28, 26, 28, 26), pageDirection(info.language)}, font);
-    doc.add(reportHead(info, logo));
-    doc.add(pdf::gap(18));
+    doc.add(pdfReportHead(info.language, info.title, info.today, info.appTitle, logo, 2));
     doc.add(std::move(summary));
     doc.add(pdf::gap(16));
     doc.add(std::move(table));
@@ -163,7 +130,7 @@ pdf::Document productTransactionsPdf(const ReportInfo &info, const QString &repo
     const QString &lang = info.language;
     const MovementSums sums = MovementSums::of(movements);
     const QColor accent = movementAccent(reportKey);
-    auto summary = summaryRow({summaryBox(productReportText(lang, QStringLiteral("total_items")),
+    auto summary = pdfSummaryRow({summaryBox(productReportText(lang, QStringLiteral("total_items")),
                                           formatAmount(sums.items), accent),
                                summaryBox(productReportText(lang, QStringLiteral("amount")),
                                           formatAmount(sums.amount), accent)});
@@ -175,7 +142,7 @@ pdf::Document productStockPdf(const ReportInfo &info, const QList<Product> &prod
 {
     const QString &lang = info.language;
     const StockSums sums = StockSums::of(products);
-    auto summary = summaryRow({summaryBox(productReportText(lang, QStringLiteral("products_count")),
+    auto summary = pdfSummaryRow({summaryBox(productReportText(lang, QStringLiteral("products_count")),
                                           formatCount(sums.count), kPurchasesColor),
                                summaryBox(productReportText(lang, QStringLiteral("total_items")),
                                           formatAmount(sums.items), kSalesColor),

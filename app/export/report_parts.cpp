@@ -85,27 +85,40 @@ pdf::NodePtr pdfLogo(const QImage &logo, qreal side, qreal margin, qreal radius)
 }
 
 pdf::NodePtr pdfReportHead(const QString &language, const QString &title, const QString &today,
-                           const QString &appTitle, const QImage &logo)
+                           const QString &appTitle, const QImage &logo, int titleLines)
 {
     auto brand = pdf::row({pdfLogo(logo, 48, 4, 8), pdf::gap(10), pdf::text(appTitle, {18, true, kNeutralColor})});
     brand->alignY = pdf::Align::Center;
-    auto heading = pdf::column({pdf::text(title, {16, true, kNeutralColor}), pdf::gap(4),
-                                pdfSmallText(labelled(exportText(language, QStringLiteral("date")), today))});
-    heading->alignX = pdf::Align::End;
-    auto line = pdf::row({brand, heading});
-    line->spread = pdf::Spread::Between;
-    line->gap = 8;
+    auto heading = pdf::text(title, {16, true, kNeutralColor});
+    heading->maxLines = titleLines;
+    auto facts = pdf::column({heading, pdf::gap(4),
+                              pdfSmallText(labelled(exportText(language, QStringLiteral("date")), today))});
+    facts->alignX = pdf::Align::End;
+    facts->expand = true;
+    facts->flex = 1;
+    auto line = pdf::row({brand, facts});
+    line->gap = 12;
     return pdf::column({line, pdf::gap(18)});
 }
 
-pdf::NodePtr pdfSummaryBox(const QString &label, const QString &value, const QColor &color)
+pdf::NodePtr pdfSummaryBox(const QString &label, const QString &value, const QColor &color, int valueLines)
 {
-    auto frame = pdf::box(pdf::column({pdfSmallText(label), pdf::gap(6), pdf::text(value, {11, true, color})}));
+    auto shown = pdf::text(value, {11, true, color});
+    shown->maxLines = valueLines;
+    auto frame = pdf::box(pdf::column({pdfSmallText(label), pdf::gap(6), shown}));
     frame->expand = true;
+    frame->flex = 1;
     frame->padding = pdf::Insets::all(10);
     frame->background = QColor(0xF8, 0xFA, 0xFC);
     frame->border = {color, 0.6, 10};
     return frame;
+}
+
+pdf::NodePtr pdfSummaryRow(std::vector<pdf::NodePtr> boxes)
+{
+    auto line = pdf::row(std::move(boxes));
+    line->gap = 8;
+    return line;
 }
 
 pdf::TableLines reportTableLines()

@@ -33,12 +33,18 @@ APP_EXPORT std::shared_ptr<pdf::Text> pdfLabelValue(const QString &label, const 
 APP_EXPORT pdf::NodePtr pdfLogo(const QImage &logo, qreal side, qreal margin, qreal radius);
 
 // The head block of a report: at the start the logo and the application title, at
-// the end the report title over today's date; then a gap of 18 points.
+// the end the report title over today's date; then a gap of 18 points. The title
+// wraps in the width the logo and application title leave, to `titleLines` lines at
+// most (0 keeps them all).
 APP_EXPORT pdf::NodePtr pdfReportHead(const QString &language, const QString &title, const QString &today,
-                                      const QString &appTitle, const QImage &logo);
+                                      const QString &appTitle, const QImage &logo, int titleLines = 0);
 // A summary box of a report: the label as small text over the value, bold 11 points
-// in `color`, framed in `color`. A value too wide for the box wraps, never cut.
-APP_EXPORT pdf::NodePtr pdfSummaryBox(const QString &label, const QString &value, const QColor &color);
+// in `color`, framed in `color`; the boxes of a row share its width equally. A value
+// too wide for the box wraps to `valueLines` lines at most (0 keeps them all).
+APP_EXPORT pdf::NodePtr pdfSummaryBox(const QString &label, const QString &value, const QColor &color,
+                                      int valueLines = 0);
+// A row of summary boxes, 8 points apart.
+APP_EXPORT pdf::NodePtr pdfSummaryRow(std::vector<pdf::NodePtr> boxes);
 
 // The table rules of the reports: grey lines between rows, a darker one along the bottom.
 APP_EXPORT pdf::TableLines reportTableLines();

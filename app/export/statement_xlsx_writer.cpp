@@ -7,6 +7,8 @@
 #include "platform/lazy_part.h"
 
 #include <QFile>
+#include <charconv>
+#include <cmath>
 #include <xlsxwriter.h>
 
 namespace exports {
@@ -21,6 +23,9 @@ constexpr lxw_color_t kOddRow = 0xFAFAFA;
 
 lxw_color_t signColor(double value)
 {
+    // A cent or more from zero keeps its sign when rounded.
+    if (std::fabs(value) >= 0.01)
+        return value > 0 ? kGreen : kRed;
     const QColor c = amountColor(value);
     return c == kReceivedColor ? kGreen : c == kPaidColor ? kRed : kBlack;
 }
@@ -60,7 +65,21 @@ public:
 
     void writeCell(int column, int row, const QString &value, lxw_format *style)
     {
-        remember(worksheet_write_string(m_ws, lxw_row_t(row), lxw_col_t(column), value.toUtf8().constData(), style));
+        writeCell(column, row, value.toUtf8().constData(), style);
+    }
+    // `value` is NUL-terminated UTF-8.
+    void writeCell(int column, int row, const char *value, lxw_format *style)
+    {
+        remember(worksheet_write_string(m_ws, lxw_row_t(row), lxw_col_t(column), value, style));
+    }
+    // An amount's text, made straight into bytes.
+    void writeAmount(int column, int row, double amount, lxw_format *style)
+    {
+        char text[kAmountTextSize];
+        if (formatAmount(amount, text) >= 0)
+            writeCell(column, row, text, style);
+        else
+            writeCell(column, row, formatAmount(amount), style);
     }
     void mergeCells(int firstColumn, int row, int lastColumn, const QString &value, lxw_format *style)
     {
@@ -185,25 +204,32 @@ RAVANIK_PART_ENTRY bool ravanik_write_statement_xlsx(const exports::StatementInf
     for (int c = 0; c < 6; ++c)
         sheet.writeCell(c, 6, text(heads[c]), tableHeader);
 
-    const QString dash = QStringLiteral("-");
+    // The rows' texts go to the writer as bytes, made without a QString where they can be.
+    const char *dash = "-";
     const int n = int(transactions.size());
-    QHash<QString, QString> dates; // a long statement has many rows of one day
+    QHash<QString, QByteArray> dates; // a long statement has many rows of one day
     for (int i = 0; i < n; ++i) {
         const Transaction &t = transactions.at(i);
         const RowStyles &r = rows[i % 2];
         const bool credit = t.type == QLatin1String("credit");
-        const QString amount = formatAmount(t.amount);
         const int line = 7 + i;
         sheet.height(line, 28);
-        sheet.writeCell(0, line, QString::number(t.transactionNo ? *t.transactionNo : i + 1), r.plain);
+        char number[16];
+        *std::to_chars(number, number + sizeof number - 1, t.transactionNo ? *t.transactionNo : i + 1).ptr = '\0';
+        sheet.writeCell(0, line, number, r.plain);
         auto date = dates.constFind(t.transactionDate);
         if (date == dates.cend())
-            date = dates.insert(t.transactionDate, formatDate(t.transactionDate));
-        sheet.writeCell(1, line, *date, r.plain);
+            date = dates.insert(t.transactionDate, formatDate(t.transactionDate).toUtf8());
+        sheet.writeCell(1, line, date->constData(), r.plain);
         sheet.writeCell(2, line, formatDescription(t.description), r.text);
-        sheet.writeCell(3, line, credit ? dash : amount, credit ? r.paidCredit : r.paidOther);
-        sheet.writeCell(4, line, credit ? amount : dash, credit ? r.receivedCredit : r.receivedOther);
-        sheet.writeCell(5, line, formatAmount(t.balanceAfter), r.balance.value(signColor(t.balanceAfter)));
+        if (credit) {
+            sheet.writeCell(3, line, dash, r.paidCredit);
+            sheet.writeAmount(4, line, t.amount, r.receivedCredit);
+        } else {
+            sheet.writeAmount(3, line, t.amount, r.paidOther);
+            sheet.writeCell(4, line, dash, r.receivedOther);
+        }
+        sheet.writeAmount(5, line, t.balanceAfter, r.balance.value(signColor(t.balanceAfter)));
     }
     const int totals = 8 + n;
     sheet.height(totals, 28);

@@ -12,6 +12,7 @@
 #include "core/translator.h"
 #include "main/init_controllers.h"
 #include "platform/window_control.h"
+#include "services/contact_service.h"
 #include "constants/cache_service.h"
 
 #include <QCoreApplication>
@@ -162,10 +163,13 @@ QCoro::Task<bool> main()
         // A session's token comes from the protected store before any request needs it;
         // signed out there is none to read, and a sign-in writes its own.
         if (isLogin || isContactLogin) {
-            co_await constant::loadProtected();
+            // The owner's session carries the owner's token; the contact mode only its
+            // own session (the contact and its token).
+            const QString key = isLogin ? QStringLiteral("token") : QStringLiteral("contact_token");
+            co_await constant::loadProtected(key);
             // A saved session whose token cannot be read back could not make a single
             // request: start signed out and say why.
-            if (constant::getData(QStringLiteral("token")).value_or(QString()).isEmpty()) {
+            if (isLogin ? constant::getData(key).value_or(QString()).isEmpty() : !ContactService::session()) {
                 qCWarning(lcStartup, "the saved session's token cannot be read; starting signed out");
                 LocalStore::instance().write(QStringLiteral("isLogin"), false);
                 LocalStore::instance().write(QStringLiteral("isContactLogin"), false);
@@ -177,7 +181,9 @@ QCoro::Task<bool> main()
         QPointer<QQmlComponent> firstScreenWarmUp = new QQmlComponent(
             engine, Navigator::screenUrl(FirstScreen::choose(isLogin, isContactLogin)), QQmlComponent::Asynchronous, engine);
         // 8. Controllers.
-        co_await _initControllers(isContactLogin);
+        // A contact mode that could not be restored starts at the sign-in screen.
+        if (!co_await _initControllers(isContactLogin))
+            isContactLogin = false;
         // 9. The saved theme mode.
         ThemeMode::instance().start(ThemeMode::savedMode());
         // 10. The interface.
@@ -198,9 +204,9 @@ QCoro::Task<bool> main()
     co_return false;
 }
 
-QCoro::Task<void> _initControllers(bool isContactLogin)
+QCoro::Task<bool> _initControllers(bool isContactLogin)
 {
-    co_await registerControllers(isContactLogin);
+    co_return co_await registerControllers(isContactLogin);
 }
 
 } // namespace app_main

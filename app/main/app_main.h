@@ -13,8 +13,9 @@ namespace app_main {
 // Runs start-up in order and completes once the interface has been started;
 // false when a step failed (reported on the console, no first screen).
 APP_EXPORT QCoro::Task<bool> main();
-// Registers the controllers; in contact mode restores the signed-in contact first.
-APP_EXPORT QCoro::Task<void> _initControllers(bool isContactLogin);
+// Registers the controllers; in contact mode restores the signed-in contact first
+// (false when the contact mode cannot start).
+APP_EXPORT QCoro::Task<bool> _initControllers(bool isContactLogin);
 
 APP_EXPORT QQmlApplicationEngine *engine();
 APP_EXPORT QQuickWindow *rootWindow();

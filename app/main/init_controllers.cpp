@@ -12,9 +12,10 @@
 #include "controllers/store_profile_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/controller_registry.h"
-#include "core/request_alerts.h"
 
-QCoro::Task<void> registerControllers(bool isContactLogin)
+#include <QPointer>
+
+QCoro::Task<bool> registerControllers(bool isContactLogin)
 {
     // Controllers are registered here as their features land.
     ControllerRegistry &registry = ControllerRegistry::instance();
@@ -29,16 +30,19 @@ QCoro::Task<void> registerControllers(bool isContactLogin)
     registry.lazyPut<IncomeExpenseController>([] { return new IncomeExpenseController; });
     registry.lazyPut<ProductController>([] { return new ProductController; });
     registry.lazyPut<SettingController>([] { return new SettingController; });
-    if (isContactLogin)
-        co_await restoreSignedInContact();
+    if (!isContactLogin)
+        co_return true;
+    co_return co_await restoreSignedInContact();
 }
 
-QCoro::Task<void> restoreSignedInContact()
+QCoro::Task<bool> restoreSignedInContact()
 {
-    try {
-        co_await ControllerRegistry::instance().find<ContactController>()->initAuthContactAsync();
-    } catch (const std::exception &e) {
-        qCWarning(lcStartup, "the signed-in contact could not be restored: %s", e.what());
-        request_alerts::showFailure(std::current_exception(), false, lcStartup);
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    QPointer<ContactController> contacts = registry.find<ContactController>();
+    const bool ready = co_await contacts->restoreAtStart(ContactController::restoreWait());
+    if (!ready && contacts) {
+        qCWarning(lcStartup, "the signed-in contact could not be restored; the sign-in screen is shown");
+        registry.dropIfCurrent(QStringLiteral("ContactController"), contacts);
     }
+    co_return ready;
 }

@@ -105,7 +105,9 @@ QHash<int, QByteArray> ProductInvoiceItem::roleNames()
             {QuantityRole, "quantity"},
             {UnitPriceRole, "unit_price"},
             {AmountRole, "amount"},
-            {QuantityTextRole, "quantityText"}};
+            {QuantityTextRole, "quantityText"},
+            {StockRole, "stock"},
+            {PriceTextRole, "priceText"}};
 }
 
 QVariant ProductInvoiceItem::roleData(int role) const
@@ -119,6 +121,8 @@ QVariant ProductInvoiceItem::roleData(int role) const
     case UnitPriceRole: return unitPrice;
     case AmountRole: return quantity * unitPrice;
     case QuantityTextRole: return quantityText;
+    case StockRole: return product.stock;
+    case PriceTextRole: return priceText;
     }
     return {};
 }

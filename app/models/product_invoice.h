@@ -119,6 +119,8 @@ struct APP_EXPORT ProductInvoiceItem
     Q_PROPERTY(double unitPrice MEMBER unitPrice)
     /// Text of the line's quantity field.
     Q_PROPERTY(QString quantityText MEMBER quantityText)
+    /// Text of the line's price field.
+    Q_PROPERTY(QString priceText MEMBER priceText)
 
 public:
     // Roles of the editor's line list.
@@ -131,12 +133,15 @@ public:
         UnitPriceRole,                    ///< unit price
         AmountRole,                       ///< quantity times unit price
         QuantityTextRole,                 ///< text of the quantity field
+        StockRole,                        ///< the product's stock
+        PriceTextRole,                    ///< text of the price field
     };
 
     Product product;
     double quantity = 0;
     double unitPrice = 0;
     QString quantityText;
+    QString priceText;
 
     static QHash<int, QByteArray> roleNames();
     QVariant roleData(int role) const;

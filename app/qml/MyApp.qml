@@ -17,7 +17,10 @@ ApplicationWindow {
     color: theme.scaffold
     font.family: "Vazirmatn"
     // Popups take their direction from the window's locale.
+    // The tool's type tables do not describe the locale type.
+    // qmllint disable type
     locale: Qt.locale(Language.rtl ? "fa_IR" : "en_US")
+    // qmllint enable type
     // Mirroring starts at the window's root item, so the overlay with its drawers and
     // dialogs turns with the screens.
     LayoutMirroring.enabled: Language.rtl

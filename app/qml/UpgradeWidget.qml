@@ -26,14 +26,14 @@ Item {
             stack.push(url, props)
             upgrade.pageRoutes.push(routeId)
             if (stack.currentItem)
-                stack.currentItem.StackView.onRemoved.connect(function() { Navigator.closeRoute(routeId) })
+                stack.currentItem.StackView.removed.connect(function() { Navigator.closeRoute(routeId) })
         }
         function onReplaceAllRequested(routeId, url, props) {
             stack.clear(StackView.Immediate)
             stack.push(url, props, StackView.Immediate)
             upgrade.pageRoutes = [routeId]
             if (stack.currentItem)
-                stack.currentItem.StackView.onRemoved.connect(function() { Navigator.closeRoute(routeId) })
+                stack.currentItem.StackView.removed.connect(function() { Navigator.closeRoute(routeId) })
         }
     }
 
@@ -51,7 +51,8 @@ Item {
     }
 
     Component.onCompleted: {
-        Navigator.replaceAll(firstScreen())
+        const contactMode = FirstScreen.guardsContact(upgrade.isLogin, upgrade.isContactLogin)
+        Navigator.replaceAll(upgrade.firstScreen(), contactMode ? { contactMode: true } : {})
         // The prompt is built only when there is something to offer.
         if (UpdatePrompt.updateAvailable)
             Navigator.openDialog("UpdateDialog")

@@ -10,6 +10,22 @@
 #include <QString>
 #include <optional>
 
+// The signed-in contact's session, kept in the protected store: the contact that its
+// token opens (as the sign-in answered it) and the token.
+struct APP_EXPORT ContactSession
+{
+    int contactId = 0;
+    QString token;
+};
+
+// A read of the contact mode without a contact session: it is never sent with the
+// owner's token or with none.
+class APP_EXPORT ContactSessionMissing : public std::runtime_error
+{
+public:
+    ContactSessionMissing() : std::runtime_error("no contact session is stored") {}
+};
+
 // The backend requests about contacts and the contact sign-in.
 class APP_EXPORT ContactService
 {
@@ -35,10 +51,29 @@ public:
 
     // The contact sign-in (no bearer header); its answer, shown by the caller.
     static QCoro::Task<WriteAnswer> authContact(QString phone, QString username);
-    // The contact a successful sign-in answer names; stores isContactLogin,
-    // contact_id and the contact's token when the answer has one. None for an
-    // answer that is not a success; ParseError when it names no contact.
+    // The token of a successful sign-in answer; empty when it has none.
+    static QString answerToken(const WriteAnswer &answer);
+    // The contact a successful sign-in answer names; stores the session (contact and
+    // token) in the protected store, isContactLogin and contact_id. None for an
+    // answer that is not a success; ParseError when it names no contact or no token.
     static std::optional<Contact> signInContact(const WriteAnswer &answer);
+
+    // The contact mode is on: a contact signed in and no owner.
+    static bool contactMode();
+    // The stored contact session; none when there is none or it cannot be read.
+    static std::optional<ContactSession> session();
+    static void saveSession(const ContactSession &session);
+    static void clearSession();
+    // The headers of the contact reads: the contact session's token in the contact
+    // mode (ContactSessionMissing without one), the owner's bearer header otherwise.
+    static QMap<QString, QString> readerHeaders();
+
+    // The caller's cache key of a contact read: in the contact mode it names the
+    // session's contact as well, so one session's copies never answer another's reads.
+    static QString cacheKey(const QString &key);
+    // The cached copies of a contact's reads; none when nothing readable is cached.
+    static std::optional<Contact> cachedInfo(int contactId);
+    static std::optional<QList<Transaction>> cachedTransactions(int contactId);
 
     // A search text as a path segment: every character but the unreserved ones
     // percent-encoded. "." and ".." are dot segments that HTTP clients resolve away,

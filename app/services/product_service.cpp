@@ -179,24 +179,32 @@ QString ProductService::listType(const QString &type)
 
 QCoro::Task<QList<ProductInvoice>> ProductService::invoices(QString type, QString startDate, QString endDate)
 {
+    if (!startDate.trimmed().isEmpty() || !endDate.trimmed().isEmpty()) {
+        std::optional<QList<ProductInvoice>> dated = co_await invoicesInRange(type, startDate, endDate);
+        co_return dated.value_or(QList<ProductInvoice>{});
+    }
     const QString list = listType(type);
     const QString book = storedBook();
-    const QString address = url(QStringLiteral("/user/%1/products/%2/invoices/%3").arg(userId(), book, list));
+    co_return co_await ApiHelper::fetchWithCache<QList<ProductInvoice>>(
+        list + QStringLiteral("_invoices_") + book,
+        [](const QJsonValue &v) { return json_read::dataList<ProductInvoice>(v); },
+        url(QStringLiteral("/user/%1/products/%2/invoices/%3").arg(userId(), book, list)), bearerHeader());
+}
+
+QCoro::Task<std::optional<QList<ProductInvoice>>> ProductService::invoicesInRange(QString type, QString startDate,
+                                                                                  QString endDate)
+{
+    const QString address =
+        url(QStringLiteral("/user/%1/products/%2/invoices/%3").arg(userId(), storedBook(), listType(type)));
     QStringList query;
     if (!startDate.trimmed().isEmpty())
         query << QStringLiteral("start_date=") + QString::fromLatin1(QUrl::toPercentEncoding(startDate.trimmed()));
     if (!endDate.trimmed().isEmpty())
         query << QStringLiteral("end_date=") + QString::fromLatin1(QUrl::toPercentEncoding(endDate.trimmed()));
-
-    if (query.isEmpty()) {
-        co_return co_await ApiHelper::fetchWithCache<QList<ProductInvoice>>(
-            list + QStringLiteral("_invoices_") + book,
-            [](const QJsonValue &v) { return json_read::dataList<ProductInvoice>(v); }, address, bearerHeader());
-    }
-    const ApiAnswer answer = co_await ApiHelper::send(QByteArrayLiteral("GET"),
-                                                      address + u'?' + query.join(u'&'), {}, bearerHeader());
+    const QString target = query.isEmpty() ? address : address + u'?' + query.join(u'&');
+    const ApiAnswer answer = co_await ApiHelper::send(QByteArrayLiteral("GET"), target, {}, bearerHeader());
     if (answer.status != 200)
-        co_return QList<ProductInvoice>{};
+        co_return std::nullopt;
     co_return json_read::dataList<ProductInvoice>(answer.json());
 }
 

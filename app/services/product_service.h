@@ -44,6 +44,10 @@ public:
     // cache; with a date a direct read, never cached, an empty list on a status
     // other than 200.
     static QCoro::Task<QList<ProductInvoice>> invoices(QString type, QString startDate = {}, QString endDate = {});
+    // The dated read of invoices(); none when the backend refused it (a status other
+    // than 200), so a refusal is not taken for an empty range.
+    static QCoro::Task<std::optional<QList<ProductInvoice>>> invoicesInRange(QString type, QString startDate,
+                                                                             QString endDate);
     static QCoro::Task<WriteAnswer> addInvoice(QString description, QString invoiceNo, QList<InvoiceLineFields> lines,
                                                QString type);
     // The change and the deletion put the type into the path: a type other than

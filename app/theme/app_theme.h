@@ -13,6 +13,7 @@ class QJSEngine;
 struct APP_EXPORT ThemeData
 {
     Q_GADGET
+    QML_VALUE_TYPE(themeData)
     /// True for the dark theme.
     Q_PROPERTY(bool dark MEMBER dark CONSTANT)
     /// Primary colour.

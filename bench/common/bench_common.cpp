@@ -50,10 +50,7 @@ double jsonNumber(const QJsonValue &v)
 
 QList<TransactionRow> transactionRows(const QJsonArray &data)
 {
-    QList<TransactionRow> rows;
-    rows.reserve(data.size());
-    for (const auto &item : data) {
-        const QJsonObject o = item.toObject();
+    return records(data, [](const QJsonObject &o) {
         TransactionRow r;
         for (auto it = o.constBegin(), end = o.constEnd(); it != end; ++it) {
             const QString key = it.key();
@@ -82,9 +79,8 @@ QList<TransactionRow> transactionRows(const QJsonArray &data)
             else if (key == QLatin1String("receipt"))
                 r.receipt = v.toString();
         }
-        rows.append(std::move(r));
-    }
-    return rows;
+        return r;
+    });
 }
 
 double Samples::median() const

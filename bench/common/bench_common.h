@@ -5,11 +5,13 @@
 // repeated runs by their median.
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
 #include <QString>
 
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace bench {
@@ -24,6 +26,17 @@ struct TransactionRow {
     double amount = 0;
     QString type, date, description, currency, contact, receipt;
 };
+
+// Each object of a JSON list read by `read`, in order: the plain loops' parser.
+template<class Read>
+auto records(const QJsonArray &list, Read read) -> QList<std::invoke_result_t<Read, const QJsonObject &>>
+{
+    QList<std::invoke_result_t<Read, const QJsonObject &>> out;
+    out.reserve(list.size());
+    for (const QJsonValue &v : list)
+        out.append(read(v.toObject()));
+    return out;
+}
 
 // A number sent as a JSON number or as decimal text ("2500.00"); anything else is 0.
 double jsonNumber(QJsonValueConstRef v);
@@ -45,6 +58,8 @@ public:
         std::forward<F>(work)();
         m_ms.append(t.nsecsElapsed() / 1e6);
     }
+    // A time measured elsewhere (by a reference program).
+    void add(double ms) { m_ms.append(ms); }
     double median() const;
     qsizetype size() const { return m_ms.size(); }
 

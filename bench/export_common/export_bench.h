@@ -115,11 +115,12 @@ struct Options
     int runs = 3;
 };
 
-inline Options options(const QStringList &arguments)
+inline Options options(const QStringList &arguments, int defaultRuns = 3)
 {
     QCommandLineParser parser;
     parser.addOption({QStringLiteral("keep"), QStringLiteral("Leave the documents built in DIR."), QStringLiteral("DIR")});
-    parser.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs of each side."), QStringLiteral("N"), QStringLiteral("3")});
+    parser.addOption({QStringLiteral("runs"), QStringLiteral("Timed runs of each side."), QStringLiteral("N"),
+                      QString::number(defaultRuns)});
     parser.addHelpOption();
     parser.process(arguments);
     Options o;
@@ -139,31 +140,57 @@ struct Setup
     exports::StatementInfo info;
 };
 
-inline Setup setup(const QStringList &arguments)
+inline Setup setup(const QStringList &arguments, int defaultRuns = 3)
 {
     AppCalendar::setGregorian(false);
-    return {options(arguments), statement(bench::kTransactions), info()};
+    return {options(arguments, defaultRuns), statement(bench::kTransactions), info()};
 }
 
-// Runs a reference script on the rows; it prints its median build time in
-// milliseconds on its last line. A negative result when it could not run.
+// A reference script and the rows it reads (written once); each run() starts it for
+// `runs` timed builds, and it prints their median in milliseconds on its last line.
+class Reference
+{
+public:
+    Reference(QString script, const QByteArray &rows, QString output, QStringList extra = {})
+        : m_script(std::move(script))
+        , m_output(std::move(output))
+        , m_extra(std::move(extra))
+        , m_input(m_dir.filePath(QStringLiteral("rows.json")))
+    {
+        QFile f(m_input);
+        m_ready = f.open(QIODevice::WriteOnly) && f.write(rows) == rows.size();
+    }
+
+    // The median time; negative when the script could not run.
+    double run(int runs) const
+    {
+        if (!m_ready)
+            return -1;
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p.start(QStringLiteral(RAVANIK_SYSTEM_PYTHON),
+                QStringList{m_script, m_input, m_output, QString::number(runs)} + m_extra);
+        if (!p.waitForFinished(30 * 60 * 1000) || p.exitCode() != 0)
+            return -1;
+        const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
+        return lines.isEmpty() ? -1 : lines.last().trimmed().toDouble();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_script;
+    QString m_output;
+    QStringList m_extra;
+    QString m_input;
+    bool m_ready = false;
+};
+
+// Runs a reference script on the rows for `runs` timed builds: their median in
+// milliseconds, negative when it could not run.
 inline double runReference(const QString &script, const QByteArray &rows, const QString &output, int runs,
                            const QStringList &extra = {})
 {
-    QTemporaryDir dir;
-    const QString input = dir.filePath(QStringLiteral("rows.json"));
-    QFile f(input);
-    if (!f.open(QIODevice::WriteOnly) || f.write(rows) != rows.size())
-        return -1;
-    f.close();
-    QProcess p;
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral(RAVANIK_SYSTEM_PYTHON),
-            QStringList{script, input, output, QString::number(runs)} + extra);
-    if (!p.waitForFinished(30 * 60 * 1000) || p.exitCode() != 0)
-        return -1;
-    const QList<QByteArray> lines = p.readAllStandardOutput().trimmed().split('\n');
-    return lines.isEmpty() ? -1 : lines.last().trimmed().toDouble();
+    return Reference(script, rows, output, extra).run(runs);
 }
 
 } // namespace export_bench

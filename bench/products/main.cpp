@@ -39,24 +39,18 @@ struct PlainInvoice {
     QList<PlainMovement> lines;
 };
 
-QList<PlainProduct> plainProducts(const QJsonArray &list)
+PlainProduct plainProduct(const QJsonObject &o)
 {
-    QList<PlainProduct> out;
-    out.reserve(list.size());
-    for (const QJsonValue &v : list) {
-        const QJsonObject o = v.toObject();
-        PlainProduct p;
-        p.id = o.value(QLatin1String("id")).toInteger();
-        p.name = o.value(QLatin1String("name")).toString();
-        p.unit = o.value(QLatin1String("unit")).toString();
-        p.barcode = o.value(QLatin1String("barcode")).toString();
-        p.sale = bench::jsonNumber(o.value(QLatin1String("sale_price")));
-        p.purchase = bench::jsonNumber(o.value(QLatin1String("purchase_price")));
-        p.stock = bench::jsonNumber(o.value(QLatin1String("stock")));
-        p.threshold = bench::jsonNumber(o.value(QLatin1String("low_stock_threshold")));
-        out.append(p);
-    }
-    return out;
+    PlainProduct p;
+    p.id = o.value(QLatin1String("id")).toInteger();
+    p.name = o.value(QLatin1String("name")).toString();
+    p.unit = o.value(QLatin1String("unit")).toString();
+    p.barcode = o.value(QLatin1String("barcode")).toString();
+    p.sale = bench::jsonNumber(o.value(QLatin1String("sale_price")));
+    p.purchase = bench::jsonNumber(o.value(QLatin1String("purchase_price")));
+    p.stock = bench::jsonNumber(o.value(QLatin1String("stock")));
+    p.threshold = bench::jsonNumber(o.value(QLatin1String("low_stock_threshold")));
+    return p;
 }
 
 PlainMovement plainMovement(const QJsonObject &o)
@@ -73,25 +67,16 @@ PlainMovement plainMovement(const QJsonObject &o)
     return m;
 }
 
-QList<PlainInvoice> plainInvoices(const QJsonArray &list)
+PlainInvoice plainInvoice(const QJsonObject &o)
 {
-    QList<PlainInvoice> out;
-    out.reserve(list.size());
-    for (const QJsonValue &v : list) {
-        const QJsonObject o = v.toObject();
-        PlainInvoice inv;
-        inv.id = o.value(QLatin1String("id")).toInteger();
-        inv.number = o.value(QLatin1String("invoice_no")).toString();
-        inv.type = o.value(QLatin1String("type")).toString();
-        inv.date = o.value(QLatin1String("invoice_date")).toString();
-        inv.total = bench::jsonNumber(o.value(QLatin1String("total_amount")));
-        const QJsonArray lines = o.value(QLatin1String("items")).toArray();
-        inv.lines.reserve(lines.size());
-        for (const QJsonValue &l : lines)
-            inv.lines.append(plainMovement(l.toObject()));
-        out.append(inv);
-    }
-    return out;
+    PlainInvoice inv;
+    inv.id = o.value(QLatin1String("id")).toInteger();
+    inv.number = o.value(QLatin1String("invoice_no")).toString();
+    inv.type = o.value(QLatin1String("type")).toString();
+    inv.date = o.value(QLatin1String("invoice_date")).toString();
+    inv.total = bench::jsonNumber(o.value(QLatin1String("total_amount")));
+    inv.lines = bench::records(o.value(QLatin1String("items")).toArray(), plainMovement);
+    return inv;
 }
 
 } // namespace
@@ -171,14 +156,14 @@ int main(int argc, char **argv)
         QList<PlainInvoice> sales, purchases;
         plainTimes.time([&] {
             const QJsonObject report = QCoro::waitFor(bench::fetchData(base + "/report", account.token)).toObject();
-            catalogue = plainProducts(report.value(QLatin1String("products")).toArray());
-            const QList<PlainProduct> low = plainProducts(report.value(QLatin1String("low_stock")).toArray());
-            const QJsonArray moved = QCoro::waitFor(bench::fetchData(base + "/transactions", account.token)).toArray();
-            movements.reserve(moved.size());
-            for (const QJsonValue &v : moved)
-                movements.append(plainMovement(v.toObject()));
-            sales = plainInvoices(QCoro::waitFor(bench::fetchData(base + "/invoices/sale", account.token)).toArray());
-            purchases = plainInvoices(QCoro::waitFor(bench::fetchData(base + "/invoices/purchase", account.token)).toArray());
+            catalogue = bench::records(report.value(QLatin1String("products")).toArray(), plainProduct);
+            const QList<PlainProduct> low = bench::records(report.value(QLatin1String("low_stock")).toArray(), plainProduct);
+            movements = bench::records(QCoro::waitFor(bench::fetchData(base + "/transactions", account.token)).toArray(),
+                                       plainMovement);
+            sales = bench::records(QCoro::waitFor(bench::fetchData(base + "/invoices/sale", account.token)).toArray(),
+                                   plainInvoice);
+            purchases = bench::records(
+                QCoro::waitFor(bench::fetchData(base + "/invoices/purchase", account.token)).toArray(), plainInvoice);
         });
         if (catalogue.size() != kProducts || movements.size() != kInvoices * kLinesPerInvoice
             || sales.size() + purchases.size() != kInvoices)

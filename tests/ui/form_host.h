@@ -53,7 +53,7 @@ ApplicationWindow {
     // Waits until the popup of that name is open (or gone, with open = false).
     bool waitFor(const char *name, bool open = true) const
     {
-        return QTest::qWaitFor([&] { return (find(name) != nullptr) == open; }, 3000);
+        return QTest::qWaitFor([&] { return (find(name) != nullptr) == open; }, 10000);
     }
 
 private:

@@ -3,6 +3,7 @@
 // seen in the stand-in's records and in the list), the form's messages, the type
 // filter, the picker's first day; screenshots in Persian and English.
 #include "../unit/test_support.h"
+#include "export_doubles.h"
 #include "form_host.h"
 #include "item_lookup.h"
 #include "screenshot_support.h"
@@ -33,37 +34,6 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <functional>
-
-namespace {
-
-// The print dialog, cancelled.
-class CancelledPrint : public Printing
-{
-public:
-    QStringList jobs;
-    QCoro::Task<PrintResult> printDocument(PaintDocument, const QString &jobName) override
-    {
-        jobs << jobName;
-        co_return PrintResult::Cancelled;
-    }
-};
-
-// The share step, keeping what it was handed.
-class KeptShare : public Share
-{
-public:
-    QString fileName;
-    QByteArray bytes;
-    QCoro::Task<ShareResult> shareText(const QString &, const QString &) override { co_return ShareResult{}; }
-    QCoro::Task<ShareResult> shareFile(const QByteArray &data, const QString &name, const QString &) override
-    {
-        fileName = name;
-        bytes = data;
-        co_return ShareResult{ShareResult::Saved};
-    }
-};
-
-} // namespace
 
 class UiIncomeExpense : public QObject
 {
@@ -290,7 +260,12 @@ private slots:
         typeText(m_window, QStringLiteral("Shop"));
         QTRY_COMPARE(rows().size(), 1);
         QVERIFY(click(QStringLiteral("pdfButton")));
+        // After the print dialog the share dialog asks what to do with the document.
+        QTRY_VERIFY(item(QStringLiteral("option_save")) && item(QStringLiteral("option_save"))->isVisible());
+        QTest::qWait(300);
+        QVERIFY(click(QStringLiteral("option_save")));
         QTRY_VERIFY(!share->bytes.isEmpty());
+        QTRY_VERIFY(!item(QStringLiteral("option_save")));
         QCOMPARE(printing->jobs, QStringList{QStringLiteral("Document")});
         QCOMPARE(share->fileName, u"صورت حساب دخل و خرج.pdf"_qs);
         QTemporaryDir dir;
@@ -306,6 +281,8 @@ private slots:
         QVERIFY2(shown.contains(QStringLiteral("Shop rent")) && shown.contains(QStringLiteral("-60,000")), qPrintable(shown));
         QVERIFY(!shown.contains(QStringLiteral("125,000")));
         QVERIFY(AlertQueue::instance().history().isEmpty());
+        // The share dialog had the focus: back into the search field.
+        search->forceActiveFocus();
         QMetaObject::invokeMethod(search, "selectAll");
         QTest::keyClick(m_window, Qt::Key_Delete);
         QTRY_COMPARE(rows().size(), 4);

@@ -1,9 +1,12 @@
-// The dashboard, the book chooser and the contact screens in the whole application
+// The dashboard, the book screens and the contact screens in the whole application
 // against the stand-in backend: the current book's totals and counters, the empty
-// state without a current book, choosing a book, and a contact created, edited and
-// deleted through the screens (a refused delete keeps the account open). Screenshots
-// of the dashboard, the contact list, the contact form and the contact's account in
+// state without a current book, choosing a book, a book added, renamed, moved to
+// another currency and deleted, another book's details and statement (the dashboard
+// keeps the current book), and a contact created, edited and deleted through the
+// screens (a refused delete keeps the account open). Screenshots of the dashboard,
+// the book screens, the contact list, the contact form and the contact's account in
 // Persian and English.
+#include "../unit/pdf_reading.h"
 #include "../unit/test_support.h"
 #include "form_host.h"
 #include "app_window.h"
@@ -32,6 +35,8 @@
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScopeGuard>
+#include <QTemporaryFile>
 #include <functional>
 
 class UiLedgerScreens : public QObject
@@ -97,9 +102,12 @@ class UiLedgerScreens : public QObject
         QTest::qWait(1100);
         QTest::mouseRelease(m_window, Qt::LeftButton, {}, at);
     }
+    // Into a form field's input, or into a text field itself.
     void typeInto(const QString &field, const QString &value)
     {
         QQuickItem *input = childItem(item(field), "input");
+        if (!input)
+            input = item(field);
         QVERIFY(input);
         QMetaObject::invokeMethod(input, "selectAll");
         input->forceActiveFocus();
@@ -128,6 +136,80 @@ class UiLedgerScreens : public QObject
             if (v.toObject().value("name").toString() == name)
                 return v.toObject();
         return {};
+    }
+    QJsonObject storedBook(qint64 id)
+    {
+        const StandinReply r = m_backend.client().get(api(userPath("/user/%1/books")), m_account.token);
+        for (const QJsonValue &v : r.data().toArray())
+            if (v.toObject().value("id").toInteger() == id)
+                return v.toObject();
+        return {};
+    }
+    qint64 bookNamed(const QString &name)
+    {
+        const StandinReply r = m_backend.client().get(api(userPath("/user/%1/books")), m_account.token);
+        for (const QJsonValue &v : r.data().toArray())
+            if (v.toObject().value("name").toString() == name)
+                return v.toObject().value("id").toInteger();
+        return 0;
+    }
+    QString bookItem(qint64 id) const { return QStringLiteral("book_%1").arg(id); }
+    // Scrolls the book page so that a book's entry is in view.
+    bool revealBook(qint64 id)
+    {
+        QQuickItem *flick = item("bookPageFlick");
+        QQuickItem *entry = item(bookItem(id));
+        if (!flick || !entry || !settled())
+            return false;
+        auto *content = flick->property("contentItem").value<QQuickItem *>();
+        const qreal y = entry->mapToItem(content, QPointF(0, 0)).y();
+        const qreal most = qMax(0.0, flick->property("contentHeight").toReal() - flick->height());
+        flick->setProperty("contentY", qBound(0.0, y - flick->height() / 3, most));
+        QTest::qWait(50);
+        return true;
+    }
+    // Opens the menu of a book's entry on the book page and picks one of its entries.
+    bool bookMenu(qint64 id, const char *entry)
+    {
+        if (!revealBook(id))
+            return false;
+        QQuickItem *menu = childItem(item(bookItem(id)), "bookMenu");
+        if (!menu)
+            return false;
+        clickItem(m_window, menu);
+        const QString name = QString::fromLatin1(entry);
+        return QTest::qWaitFor([&] { return shown(name); }, 3000) && click(name);
+    }
+    bool chooseCurrency(int id)
+    {
+        const QString entry = QStringLiteral("currency_%1").arg(id);
+        if (!click("currencyField"))
+            return false;
+        // Picked once the list has finished opening; done once it has closed.
+        const bool open = QTest::qWaitFor([&] {
+            QQuickItem *popup = item("currencyEntries");
+            while (popup && !popup->inherits("QQuickPopupItem"))
+                popup = popup->parentItem();
+            return shown(entry) && popup && popup->opacity() == 1.0 && popup->scale() == 1.0;
+        }, 5000);
+        if (!open) {
+            qWarning("the currency list did not open");
+            return false;
+        }
+        if (!click(entry))
+            return false;
+        if (!QTest::qWaitFor([&] { return !shown("currencyEntries"); }, 5000)) {
+            qWarning("the currency list did not close");
+            return false;
+        }
+        return true;
+    }
+    void openBookPage()
+    {
+        Navigator::instance().push("pages/settings/BookPage");
+        QVERIFY(settled());
+        QTRY_VERIFY(shown("bookList"));
+        QVERIFY(settled());
     }
     void useBook(qint64 id, const QString &name)
     {
@@ -278,6 +360,194 @@ private slots:
         QTRY_VERIFY(shown("dashboardHero"));
         QCOMPARE(text("heroBookName"), u"دفتر دوم"_qs);
         QCOMPARE(text("bookName"), u"دفتر دوم"_qs);
+    }
+
+    // Books ----------------------------------------------------------------------------
+
+    void bookSettingLeadsToBothPages()
+    {
+        Navigator::instance().push("pages/settings/BookSettingPage");
+        QVERIFY(settled());
+        QCOMPARE(text("pageTitle"), trk("account_books"));
+        QCOMPARE(childItem(item("booksEntry"), "tileSubtitle")->property("text").toString(), trk("manage_account_books"));
+        QVERIFY(showsSomething(saveScreenshot(m_window, "book_setting_fa", 600)));
+        Translator::instance().setLanguage("en");
+        QVERIFY(showsSomething(saveScreenshot(m_window, "book_setting_en", 600)));
+        Translator::instance().setLanguage("fa");
+        QVERIFY(click("booksEntry"));
+        QTRY_COMPARE(topScreen(), QStringLiteral("pages/settings/BookPage"));
+        Navigator::instance().back();
+        QVERIFY(settled());
+        QVERIFY(click("defaultBookEntry"));
+        QTRY_COMPARE(topScreen(), QStringLiteral("pages/settings/DefaultBookPage"));
+    }
+
+    // A book added, renamed and moved to another currency, then deleted, all through the
+    // book page; the add form's typed text survives a visit of the edit page.
+    void bookAddEditDelete()
+    {
+        openBookPage();
+        const int before = item("bookList")->property("count").toInt();
+        // An empty form shows both messages and sends nothing.
+        QVERIFY(click("submitButton"));
+        QTRY_COMPARE(childItem(item("nameField"), "error")->property("text").toString(), trk("name_required"));
+        QCOMPARE(text("currencyError"), trk("currency_required"));
+
+        typeInto("nameField", u"دفتر چای"_qs);
+        QVERIFY(chooseCurrency(3));
+        QTRY_COMPARE(text("currencyText"), u"USD ($)"_qs);
+        QCOMPARE(text("currencyError"), QString());
+        QVERIFY(click("submitButton"));
+        QTRY_VERIFY(bookNamed(u"دفتر چای"_qs));
+        const qint64 made = bookNamed(u"دفتر چای"_qs);
+        QCOMPARE(storedBook(made).value("currency_id").toVariant().toInt(), 3);
+        QVERIFY(settled());
+        QTRY_COMPARE(item("bookList")->property("count").toInt(), before + 1);
+        // A successful add empties the form.
+        QCOMPARE(childItem(item("nameField"), "input")->property("text").toString(), QString());
+        QCOMPARE(text("currencyText"), trk("currency"));
+
+        // Half a new book typed, then another one edited: name and currency change.
+        typeInto("nameField", u"نیمه"_qs);
+        QVERIFY(chooseCurrency(5));
+        QVERIFY(bookMenu(made, "editBook"));
+        QTRY_COMPARE(topScreen(), QStringLiteral("pages/settings/EditBookPage"));
+        QVERIFY(settled());
+        QCOMPARE(childItem(item("editNameField"), "input")->property("text").toString(), u"دفتر چای"_qs);
+        QCOMPARE(text("currencyText"), u"USD ($)"_qs);
+        typeInto("editNameField", u"چایخانه"_qs);
+        QVERIFY(chooseCurrency(4));
+        QVERIFY(click("updateButton"));
+        QTRY_COMPARE(topScreen(), QStringLiteral("pages/settings/BookPage"));
+        QVERIFY(settled());
+        QCOMPARE(storedBook(made).value("name").toString(), u"چایخانه"_qs);
+        QCOMPARE(storedBook(made).value("currency_id").toVariant().toInt(), 4);
+        QTRY_COMPARE(childItem(item(bookItem(made)), "bookName")->property("text").toString(), u"چایخانه"_qs);
+        QCOMPARE(childItem(item("nameField"), "input")->property("text").toString(), u"نیمه"_qs);
+        QCOMPARE(text("currencyText"), u"PKR (Rs)"_qs);
+
+        // Left by the way back without saving: nothing is sent, the add form comes back.
+        QVERIFY(bookMenu(made, "editBook"));
+        QTRY_COMPARE(topScreen(), QStringLiteral("pages/settings/EditBookPage"));
+        QVERIFY(settled());
+        typeInto("editNameField", u"نه"_qs);
+        QVERIFY(click("backButton"));
+        QTRY_COMPARE(topScreen(), QStringLiteral("pages/settings/BookPage"));
+        QVERIFY(settled());
+        QTRY_COMPARE(childItem(item("nameField"), "input")->property("text").toString(), u"نیمه"_qs);
+        QCOMPARE(text("currencyText"), u"PKR (Rs)"_qs);
+        QCOMPARE(storedBook(made).value("name").toString(), u"چایخانه"_qs);
+
+        // The search narrows the list; its clear button brings every book back.
+        typeInto("searchField", u"چایخ"_qs);
+        QTRY_COMPARE(item("bookList")->property("count").toInt(), 1);
+        QVERIFY(click("clearSearch"));
+        QTRY_COMPARE(item("bookList")->property("count").toInt(), before + 1);
+
+        QVERIFY(bookMenu(made, "deleteBook"));
+        QTRY_VERIFY(shown("yesButton"));
+        QVERIFY(click("yesButton"));
+        QTRY_VERIFY(storedBook(made).isEmpty());
+        QVERIFY(settled());
+        QTRY_COMPARE(item("bookList")->property("count").toInt(), before);
+        // The page stays once the dialog has gone.
+        QTRY_COMPARE(topScreen(), QStringLiteral("pages/settings/BookPage"));
+        QVERIFY(settled());
+        AlertQueue::instance().clear();
+        QVERIFY(showsSomething(saveScreenshot(m_window, "book_list_fa", 600)));
+        Translator::instance().setLanguage("en");
+        QVERIFY(showsSomething(saveScreenshot(m_window, "book_list_en", 600)));
+    }
+
+    // Another book's page shows its own totals and transactions and exports its own
+    // statement, in its name and currency; the dashboard keeps the current book.
+    void detailsOfAnotherBook()
+    {
+        StandinClient &client = m_backend.client();
+        const StandinReply book = client.post(api(userPath("/user/%1/books")),
+                                              {{"name", "Tea house"}, {"currency_id", "3"}}, m_account.token);
+        const qint64 tea = book.data().toObject().value("id").toInteger();
+        QVERIFY(tea);
+        const StandinReply contact = client.post(api(userPath("/user/%1/%2/contacts", tea)),
+                                                 {{"name", u"حمید"_qs}, {"phone", "0700000009"}, {"note", ""},
+                                                  {"type", "customer"}, {"username", "hamid9"}},
+                                                 m_account.token);
+        const QString contactId = QString::number(contact.data().toObject().value("id").toInteger());
+        for (const auto &[type, amount] : {std::pair{"credit", "1500"}, std::pair{"debit", "400"}})
+            QVERIFY(client.post(api(userPath("/user/transactions/%1")),
+                                {{"contact_id", contactId}, {"transaction_no", ""}, {"type", type},
+                                 {"amount", amount}, {"transaction_date", "2025-02-01 09:30"},
+                                 {"description", "TEA-ROW"}, {"receipt", ""}},
+                                m_account.token)
+                        .success());
+
+        auto *books = ControllerRegistry::instance().find<BookController>();
+        QTRY_VERIFY(books->book() && books->book()->id == std::optional<int>(int(m_account.bookId)));
+        const double dashboardBalance = books->book()->balance;
+        // Made behind the application's back: the list is read again.
+        books->getAll();
+        openBookPage();
+        QTRY_VERIFY(shown(bookItem(tea)));
+        QVERIFY(revealBook(tea));
+        QVERIFY(click(bookItem(tea)));
+        QTRY_COMPARE(topScreen(), QStringLiteral("pages/settings/BookDetailPage"));
+        QVERIFY(settled());
+        QTRY_COMPARE(text("pageTitle"), u"Tea house"_qs);
+        QCOMPARE(childItem(item("receivedBox"), "totalValue")->property("text").toString(), u"\u202A1,500.0\u202C"_qs);
+        QCOMPARE(text("balanceAmount"), u"\u202A1,100.0\u202C"_qs);
+        QCOMPARE(text("balanceStatus"), trk("creditor"));
+        QCOMPARE(item("bookTransactions")->property("count").toInt(), 2);
+        QCOMPARE(childItem(item("transactionCard"), "title")->property("text").toString(), u"حمید"_qs);
+        // The dashboard's book is still the current one.
+        QCOMPARE(books->book()->id, std::optional<int>(int(m_account.bookId)));
+        QCOMPARE(books->book()->balance, dashboardBalance);
+        QVERIFY(showsSomething(saveScreenshot(m_window, "book_detail_fa")));
+        Translator::instance().setLanguage("en");
+        QVERIFY(showsSomething(saveScreenshot(m_window, "book_detail_en")));
+
+        // Its statement: titled with its name, in its currency, not the current book's.
+        FakePrinting printing;
+        FakeShare share;
+        Printing::setInstance(&printing);
+        Share::setInstance(&share);
+        const auto restore = qScopeGuard([] {
+            Printing::setInstance(nullptr);
+            Share::setInstance(nullptr);
+        });
+        QVERIFY(click("pdfButton"));
+        QTRY_COMPARE(share.names, QStringList{u"Statement Tea house.pdf"_qs});
+        auto *settings = ControllerRegistry::instance().find<SettingController>();
+        QTRY_VERIFY(!settings->exporting());
+        QTemporaryFile pdf(m_folder.filePath("book_XXXXXX.pdf"));
+        QVERIFY(pdf.open());
+        pdf.write(share.bytes);
+        pdf.close();
+        const QString statement = pdfText(pdf.fileName());
+        QVERIFY2(statement.contains(u"Tea house"_qs) && statement.contains(u"TEA-ROW"_qs), qPrintable(statement));
+        QVERIFY2(statement.contains(u"USD"_qs) && !statement.contains(u"AFN"_qs), qPrintable(statement));
+        QCOMPARE(settings->bookId(), std::optional<int>(int(m_account.bookId)));
+
+        // The search and the type filter narrow the list.
+        typeInto("transactionSearch", "zzz");
+        QTRY_COMPARE(item("bookTransactions")->property("count").toInt(), 0);
+        typeInto("transactionSearch", "tea-row");
+        QTRY_COMPARE(item("bookTransactions")->property("count").toInt(), 2);
+        QVERIFY(click("filterButton"));
+        QTRY_VERIFY(shown("filter_debit"));
+        QVERIFY(click("filter_debit"));
+        QTRY_COMPARE(item("bookTransactions")->property("count").toInt(), 1);
+
+        // A card leads to its contact's account.
+        QVERIFY(click("transactionCard"));
+        QTRY_COMPARE(topScreen(), QStringLiteral("pages/contacts/ContactDetailPage"));
+        QVERIFY(settled());
+        QTRY_COMPARE(text("pageTitle"), u"حمید"_qs);
+
+        backToShell();
+        showPage(0);
+        QTRY_VERIFY(shown("dashboardHero"));
+        QCOMPARE(text("heroBookName"), books->book()->name);
+        QCOMPARE(books->book()->id, std::optional<int>(int(m_account.bookId)));
     }
 
     // Contacts -----------------------------------------------------------------------

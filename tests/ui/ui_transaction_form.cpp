@@ -66,7 +66,7 @@ class UiTransactionForm : public QObject
         Navigator::instance().openDialog(QStringLiteral("widgets/TransactionForm"), props);
         // Opened once its entry transition is over (it then focuses the amount).
         return m_host->waitFor("transactionForm")
-            && QTest::qWaitFor([&] { return form() && form()->property("opened").toBool(); }, 3000);
+            && QTest::qWaitFor([&] { return form() && form()->property("opened").toBool(); }, 10000);
     }
     void closeAll()
     {

@@ -1,7 +1,9 @@
 #pragma once
 
-// Reading exported PDFs as a reader sees them (poppler's tools), and a stand-in
-// for the print dialog and the share step.
+// Reading exported PDFs as a reader sees them (poppler's tools), and stand-ins
+// for the print dialog, the share dialog and the share service.
+#include "core/navigator.h"
+#include "core/share_choice.h"
 #include "platform/printing.h"
 #include "platform/share.h"
 
@@ -9,6 +11,8 @@
 #include <QCoroSignal>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <QPointer>
+#include <QUrl>
 
 #include <QCoroTask>
 #include <QDir>
@@ -114,17 +118,65 @@ class FakeShare : public Share
 {
 public:
     ShareResult::Status answer = ShareResult::Saved;
+    QString answerPath;
+    // Per call: the file's name, and "save", "copy" or "open".
     QStringList names;
+    QStringList hows;
     QByteArray bytes;
 
     QCoro::Task<ShareResult> shareText(const QString &, const QString &) override { co_return ShareResult{}; }
     QCoro::Task<ShareResult> shareFile(const QByteArray &data, const QString &fileName, const QString &) override
     {
+        co_return take(QStringLiteral("save"), data, fileName);
+    }
+    QCoro::Task<ShareResult> copyFile(const QByteArray &data, const QString &fileName, const QString &) override
+    {
+        co_return take(QStringLiteral("copy"), data, fileName);
+    }
+    QCoro::Task<ShareResult> openFile(const QByteArray &data, const QString &fileName, const QString &) override
+    {
+        co_return take(QStringLiteral("open"), data, fileName);
+    }
+
+private:
+    ShareResult take(const QString &how, const QByteArray &data, const QString &fileName)
+    {
         names.append(fileName);
+        hows.append(how);
         bytes = data;
         ShareResult r;
         r.status = answer;
-        co_return r;
+        r.path = answerPath;
+        return r;
+    }
+};
+
+// The user at the share dialog: each time it opens, answers a turn later with
+// `how` ("save", "copy", "open"), or closes it without a choice when `how` is
+// empty, as Escape or a press outside does.
+class FakeShareChoice : public QObject
+{
+public:
+    QString how = QStringLiteral("save");
+    QStringList titles;
+
+    FakeShareChoice()
+    {
+        connect(&Navigator::instance(), &Navigator::dialogRequested, this,
+                [this](int routeId, const QUrl &url, const QVariantMap &props) {
+                    if (url != Navigator::screenUrl(QString::fromLatin1(ShareChoice::kDialog)))
+                        return;
+                    QPointer<ShareRequest> request = qobject_cast<ShareRequest *>(props.value("request").value<QObject *>());
+                    if (!request)
+                        return;
+                    titles.append(request->title());
+                    QMetaObject::invokeMethod(this, [this, request, routeId] {
+                        if (how.isEmpty())
+                            Navigator::instance().closeRoute(routeId);
+                        else if (request)
+                            request->choose(how);
+                    }, Qt::QueuedConnection);
+                });
     }
 };
 

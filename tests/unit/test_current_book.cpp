@@ -24,6 +24,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -327,6 +328,118 @@ private slots:
         auto *contacts = find<ContactController>();
         QVERIFY(quiet());
         QCOMPARE(names(contacts->contacts()), QStringList{"Nadia"});
+    }
+
+    // The book opened on the book page -------------------------------------------------
+
+    // Another book's page fills the opened book with its own totals and transactions;
+    // the current book (the dashboard's) stays. A later open wins over an earlier one
+    // whose answer (made slow) arrives last.
+    void openedBookLeavesTheCurrentBook_data()
+    {
+        QTest::addColumn<bool>("detailLate");
+        QTest::newRow("earlier book answer late") << true;
+        QTest::newRow("earlier transactions late") << false;
+    }
+    void openedBookLeavesTheCurrentBook()
+    {
+        QFETCH(bool, detailLate);
+        freshControllers();
+        auto *books = find<BookController>();
+        QCOMPARE(books->book()->id, std::optional<int>(int(bookA)));
+        QSignalSpy dashboard(books, &BookController::bookChanged);
+
+        slow(detailLate ? path("/user/%1/book-detail/%2", account.userId, bookA)
+                        : path("/user/book/transactions/%1", bookA));
+        QCoro::Task<void> earlier = books->openBookAsync(int(bookA));
+        QCoro::waitFor(books->openBookAsync(int(bookB)));
+        QCOMPARE(books->openedBook()->name, "Shop B");
+        QVERIFY(quiet());
+        QCoro::waitFor(std::move(earlier));
+
+        QCOMPARE(books->openedBook()->id, std::optional<int>(int(bookB)));
+        QCOMPARE(books->openedBook()->totalIn, 90.0);
+        QCOMPARE(books->openedBook()->balance, 90.0);
+        QCOMPARE(transactionDescriptions(books->openedTransactions()), QStringList{"B tea"});
+        QCOMPARE(books->book()->id, std::optional<int>(int(bookA)));
+        QCOMPARE(books->book()->balance, 1100.0);
+        QCOMPARE(books->transactions().size(), 2);
+        QCOMPARE(dashboard.count(), 0);
+        QVERIFY(!books->isLoading());
+
+        // A book that is not there leaves nothing of the previous one.
+        QCoro::waitFor(books->openBookAsync(987654));
+        QVERIFY(!books->hasOpenedBook());
+        QVERIFY(books->openedTransactions().isEmpty());
+        QCOMPARE(books->book()->id, std::optional<int>(int(bookA)));
+    }
+
+    // The opened book's list narrows by type and text together; a new open shows all.
+    void openedBookSearchAndType()
+    {
+        freshControllers();
+        auto *books = find<BookController>();
+        QCoro::waitFor(books->openBookAsync(int(bookA)));
+        QCOMPARE(books->openedTransactions().size(), 2);
+        books->filterOpened("debit");
+        QCOMPARE(transactionDescriptions(books->openedTransactions()), QStringList{"A rent"});
+        books->searchOpened("FLOUR");
+        QVERIFY(books->openedTransactions().isEmpty());
+        books->filterOpened("anything");
+        QCOMPARE(books->openedType(), "all");
+        QCOMPARE(transactionDescriptions(books->openedTransactions()), QStringList{"A flour"});
+        books->searchOpened("  karim ");
+        QCOMPARE(transactionDescriptions(books->openedTransactions()), QStringList{"A flour"});
+        QCoro::waitFor(books->openBookAsync(int(bookA)));
+        QCOMPARE(books->openedTransactions().size(), 2);
+        // The totals are the whole book's, whatever is shown.
+        QCOMPARE(books->openedBook()->balance, 1100.0);
+    }
+
+    // The edit form borrows the add form's fields: leaving it, after a saved or a
+    // refused edit or without one, gives back what the add form held.
+    void leavingTheEditGivesTheAddFormBack_data()
+    {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("left") << "left";
+        QTest::newRow("saved") << "saved";
+        QTest::newRow("refused") << "refused";
+    }
+    void leavingTheEditGivesTheAddFormBack()
+    {
+        QFETCH(QString, how);
+        freshControllers();
+        auto *books = find<BookController>();
+        books->formKey()->attach();
+        books->editFormKey()->attach();
+        books->setNameController("Half typed");
+        books->setCurrencyId(3);
+        const auto it = std::find_if(books->allBooks().cbegin(), books->allBooks().cend(),
+                                     [this](const Book &b) { return b.id == std::optional<int>(int(bookB)); });
+        QVERIFY(it != books->allBooks().cend());
+        books->setData(*it);
+        QCOMPARE(books->nameController(), "Shop B");
+        QCOMPARE(books->currencyIdValue().toInt(), 1);
+        QCOMPARE(books->editIdValue().toInt(), int(bookB));
+
+        if (how == "refused")
+            hook({{"mode", "answer"}, {"path", "/user/books/"}, {"body", R"({"success":false,"message":"No."})"}});
+        if (how != "left") {
+            const bool saved = QCoro::waitFor(books->updateBookAsync());
+            QCOMPARE(saved, how == "saved");
+        }
+        if (how == "refused") {
+            // The refused edit stays on its page as it was typed.
+            QCOMPARE(books->nameController(), "Shop B");
+            QCOMPARE(books->editIdValue().toInt(), int(bookB));
+        }
+        // The page goes (after a save it has already given the fields back).
+        books->leaveEdit();
+        QCOMPARE(books->nameController(), "Half typed");
+        QCOMPARE(books->currencyIdValue().toInt(), 3);
+        QVERIFY(books->editIdValue().isNull());
+        books->formKey()->detach();
+        books->editFormKey()->detach();
     }
 
     // No current book ---------------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "controllers/setting_controller.h"
 #include "core/alert.h"
+#include "core/navigator.h"
 #include "core/translator.h"
 #include "export/export_texts.h"
 #include "export/income_expense_pdf.h"
@@ -19,6 +20,8 @@
 #include "services/app_calendar.h"
 
 #include <QBuffer>
+#include <QClipboard>
+#include <QMimeData>
 #include <QCoroSignal>
 #include <QCoroTask>
 #include <QPdfWriter>
@@ -276,11 +279,12 @@ class FakeLauncher : public UrlLauncher
 {
 public:
     QStringList opened;
+    bool answer = true;
     bool launch(const QUrl &) override { return false; }
     bool openFile(const QString &path) override
     {
         opened.append(path);
-        return true;
+        return answer;
     }
 };
 
@@ -293,6 +297,7 @@ class TestExportDocuments : public QObject
     QTemporaryDir m_dir;
     FakePrinting *m_printing = nullptr;
     FakeShare *m_share = nullptr;
+    FakeShareChoice *m_choice = nullptr;
     FakeLauncher *m_launcher = nullptr;
 
 private slots:
@@ -308,6 +313,7 @@ private slots:
     {
         m_printing = new FakePrinting;
         m_share = new FakeShare;
+        m_choice = new FakeShareChoice;
         m_launcher = new FakeLauncher;
         Printing::setInstance(m_printing);
         Share::setInstance(m_share);
@@ -319,6 +325,7 @@ private slots:
     {
         delete m_printing;
         delete m_share;
+        delete m_choice;
         delete m_launcher;
     }
 
@@ -780,6 +787,103 @@ private slots:
         QVERIFY(!c.exporting());
     }
 
+    // The share dialog's three choices, its dismissal and failing steps, as the user
+    // sees them: what the share service was asked and the one alert, if any.
+    void theShareStepDoesWhatTheUserChose_data()
+    {
+        QTest::addColumn<int>("print");
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("alertKey");
+        QTest::addColumn<bool>("success");
+        const int cancelled = int(PrintResult::Cancelled);
+        QTest::newRow("copy") << cancelled << "copy" << int(ShareResult::Copied) << "file_copied" << true;
+        QTest::newRow("save as") << int(PrintResult::Printed) << "save" << int(ShareResult::Saved) << "" << false;
+        QTest::newRow("save as cancelled") << cancelled << "save" << int(ShareResult::Dismissed) << "" << false;
+        QTest::newRow("open") << cancelled << "open" << int(ShareResult::Opened) << "" << false;
+        QTest::newRow("dismissed") << cancelled << "" << int(ShareResult::Saved) << "" << false;
+        QTest::newRow("copy fails") << cancelled << "copy" << int(ShareResult::Failed) << "export_share_failed" << false;
+        QTest::newRow("open fails") << cancelled << "open" << int(ShareResult::Failed) << "export_share_failed" << false;
+        QTest::newRow("print fails") << int(PrintResult::Failed) << "copy" << int(ShareResult::Copied) << "print_failed"
+                                     << false;
+    }
+    void theShareStepDoesWhatTheUserChose()
+    {
+        QFETCH(int, print);
+        QFETCH(QString, how);
+        QFETCH(int, answer);
+        QFETCH(QString, alertKey);
+        QFETCH(bool, success);
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        m_printing->answer = PrintResult(print);
+        m_choice->how = how;
+        m_share->answer = ShareResult::Status(answer);
+        const int depth = Navigator::instance().depth();
+        SettingController c;
+        wait(c.exportPdf(QStringLiteral("Book 1"), QList<Transaction>{transaction("credit", 5, 5, 1, "x")}));
+        QVERIFY(!c.exporting());
+        // The dialog's route is gone again, whatever the answer.
+        QCOMPARE(Navigator::instance().depth(), depth);
+
+        const bool asked = print != int(PrintResult::Failed);
+        QCOMPARE(m_choice->titles, asked ? QStringList{QStringLiteral("Share the document")} : QStringList{});
+        const bool handed = asked && !how.isEmpty();
+        QCOMPARE(m_share->hows, handed ? QStringList{how} : QStringList{});
+        if (handed) {
+            QCOMPARE(m_share->names, QStringList{QStringLiteral("Statement Book 1.pdf")});
+            QVERIFY(m_share->bytes.startsWith("%PDF"));
+        }
+        const auto history = AlertQueue::instance().history();
+        QCOMPARE(history.size(), alertKey.isEmpty() ? 0 : 1);
+        if (!alertKey.isEmpty()) {
+            QCOMPARE(history.first().message, trk(alertKey));
+            QCOMPARE(history.first().status, success);
+            QCOMPARE(history.first().title, QStringLiteral("Statement"));
+        }
+    }
+
+    // The desktop's copy: the file written into the application's own folder and put
+    // on the clipboard as a file; a file that cannot be written, or an open that no
+    // application takes, fails and leaves the clipboard as it was.
+    void aCopiedFileIsOnTheClipboardAsAFile()
+    {
+        DesktopShare share;
+        const QByteArray bytes("%PDF-1.4 copied");
+        const ShareResult copied = QCoro::waitFor(share.copyFile(bytes, QStringLiteral("Statement ../a/b.pdf")));
+        QCOMPARE(copied.status, ShareResult::Copied);
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/shared");
+        QCOMPARE(QFileInfo(copied.path).absolutePath(), QDir(folder).absolutePath());
+        QVERIFY(!QFileInfo(copied.path).fileName().contains(QLatin1Char('/')));
+        QFile file(copied.path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), bytes);
+        const QMimeData *held = QGuiApplication::clipboard()->mimeData();
+        QVERIFY(held);
+        const QUrl url = QUrl::fromLocalFile(copied.path);
+        QCOMPARE(held->urls(), QList<QUrl>{url});
+        QCOMPARE(held->data(QStringLiteral("x-special/gnome-copied-files")), QByteArray("copy\n") + url.toEncoded());
+
+        // The folder cannot be made: a file stands in its place.
+        QVERIFY(QDir(folder).removeRecursively());
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const ShareResult blocked = QCoro::waitFor(share.copyFile(bytes, QStringLiteral("Other.pdf")));
+        QCOMPARE(blocked.status, ShareResult::Failed);
+        QVERIFY(!blocked.error.isEmpty());
+        QCOMPARE(QGuiApplication::clipboard()->mimeData()->urls(), QList<QUrl>{url});
+        const ShareResult notOpened = QCoro::waitFor(share.openFile(bytes, QStringLiteral("Other.pdf")));
+        QCOMPARE(notOpened.status, ShareResult::Failed);
+        QVERIFY(m_launcher->opened.isEmpty());
+        QVERIFY(QFile::remove(folder));
+
+        // Written, but no application opens it.
+        m_launcher->answer = false;
+        const ShareResult unopened = QCoro::waitFor(share.openFile(bytes, QStringLiteral("Other.pdf")));
+        QCOMPARE(unopened.status, ShareResult::Failed);
+        QCOMPARE(m_launcher->opened.size(), 1);
+    }
+
     void aSecondPressWhileAnExportRunsDoesNothing()
     {
         SettingController c;
@@ -816,6 +920,20 @@ private slots:
         QVERIFY(history.first().status);
         QCOMPARE(history.first().title, QStringLiteral("Excel export"));
         QCOMPARE(history.first().message, QStringLiteral("Saved successfully"));
+        QFile::remove(path);
+    }
+
+    // A book's own statement is in that book's currency, not the transactions' text
+    // nor the current book's.
+    void aBooksOwnStatementIsInItsCurrency()
+    {
+        Translator::instance().setLanguage(QStringLiteral("en"));
+        SettingController c;
+        wait(c.exportExcel(QStringLiteral("Tea house"), QList<Transaction>{transaction("credit", 5, 5, 1, "x")},
+                           SettingController::BookCurrency{std::nullopt, QStringLiteral("USD")}));
+        QCOMPARE(m_launcher->opened.size(), 1);
+        const QString path = m_launcher->opened.first();
+        QCOMPARE(Workbook::read(path).text(QStringLiteral("F3")), QStringLiteral("USD"));
         QFile::remove(path);
     }
 

@@ -2,11 +2,13 @@
 // amounts, dates, balance status, colours, direction, currency labels, file names.
 #include "test_support.h"
 
+#include "base/money.h"
 #include "export/export_texts.h"
 #include "export/statement.h"
 #include "services/app_calendar.h"
 
 #include <cmath>
+#include <limits>
 
 class TestExportRules : public QObject
 {
@@ -128,12 +130,46 @@ private slots:
         QTest::newRow("sum error") << (0.1 + 0.2) << "0.30";
         QTest::newRow("no minus zero") << -0.001 << "0";
         QTest::newRow("not a number") << std::nan("") << "0";
+        QTest::newRow("infinite") << std::numeric_limits<double>::infinity() << "0";
+        QTest::newRow("half a cent up to whole") << 999.995 << "1,000";
+        QTest::newRow("three digits") << 999.0 << "999";
+        QTest::newRow("negative thousand") << -1000.05 << "-1,000.05";
+        QTest::newRow("hundreds of billions") << 123456789012.5 << "123,456,789,012.50";
+        QTest::newRow("beyond the byte text") << 1e15 << "1,000,000,000,000,000";
+        QTest::newRow("a tie of the binary value") << -572873000000000.13 << "-572,873,000,000,000.13";
+        QTest::newRow("beyond, negative") << -2.5e16 << "-25,000,000,000,000,000";
     }
     void amountsHaveNoFractionOrExactlyTwoDigits()
     {
         QFETCH(double, amount);
         QFETCH(QString, text);
         QCOMPARE(exports::formatAmount(amount), text);
+        // The writers' byte form says the same, or leaves it to the text form.
+        char bytes[exports::kAmountTextSize];
+        const qsizetype n = exports::formatAmount(amount, bytes);
+        QCOMPARE(n < 0, std::fabs(money::round(amount, 2)) >= 1e13);
+        if (n >= 0)
+            QCOMPARE(QString::fromLatin1(bytes, n), text);
+    }
+
+    // Many amounts of every size and fraction give the text that Qt's fixed notation
+    // of the rounded value, grouped, gives.
+    void amountsMatchTheGeneralNotation()
+    {
+        quint64 seed = 12345;
+        for (int i = 0; i < 20000; ++i) {
+            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+            const double scale = std::pow(10.0, double(seed >> 60)); // 1 to 1e15
+            const double amount = (double((seed >> 11) % 2000001) - 1000000.0) / 1000.0 * scale / 1000.0;
+            const double v = money::round(amount, 2);
+            QString expected = QString::number(v, 'f', v == std::round(v) ? 0 : 2);
+            if (expected == QLatin1String("-0"))
+                expected = QStringLiteral("0");
+            expected = money::groupDigits(expected);
+            QVERIFY2(exports::formatAmount(amount) == expected,
+                     qPrintable(QString::number(amount, 'g', 17) + QStringLiteral(": ") + exports::formatAmount(amount)
+                                + QStringLiteral(" != ") + expected));
+        }
     }
 
     void balanceStatusFollowsTheSign_data()

@@ -93,6 +93,26 @@ class TestLedgerBackend : public QObject
             form.append({"ms", QString::number(ms)});
         QCOMPARE(client().post(backend.siteRoot() + "/__test/fail", form).status, 200);
     }
+    // The contact mode of `contact` (its phone is also its user name here): the owner
+    // signed out, and the session that the contact sign-in answered stored.
+    void useContactMode(qint64 contact, const QString &phone)
+    {
+        const StandinReply r = client().post(api("/auth/contact-auth"),
+                                             {{"phone", phone}, {"username", phone}, {"player_id", ""}});
+        QVERIFY(r.success());
+        ContactService::saveSession({int(contact), r.object().value("token").toString()});
+        constant::clearData({"id", "token", "book_id"});
+        LocalStore::instance().write("isLogin", false);
+        LocalStore::instance().write("isContactLogin", true);
+    }
+    void leaveContactMode()
+    {
+        ContactService::clearSession();
+        constant::clearData({"contact_id"});
+        LocalStore::instance().write("isContactLogin", false);
+        LocalStore::instance().write("isLogin", true);
+        useSession();
+    }
     void useSession()
     {
         constant::saveData("id", QString::number(account.userId));
@@ -682,16 +702,19 @@ private slots:
 
         // Signed out as the owner; the contact's own token opens its reads.
         constant::clearData({"id", "token", "book_id"});
+        LocalStore::instance().write("isLogin", false);
         const std::optional<Contact> contact = QCoro::waitFor(ContactController::authContactAsync("0700000099", "0700000099"));
         QVERIFY(contact);
         QCOMPARE(contact->id, int(id));
         QVERIFY(LocalStore::instance().readBool("isContactLogin"));
         QCOMPARE(constant::getIntData("contact_id"), std::optional<int>(int(id)));
+        // The contact's token is its session's, never the owner's.
+        QVERIFY(!constant::getData("token"));
+        QCOMPARE(ContactService::session()->contactId, int(id));
         ContactController restored;
         QCoro::waitFor(restored.initAuthContactAsync());
         QCOMPARE(restored.currentContact()->name, "Nasir");
-        LocalStore::instance().write("isContactLogin", false);
-        constant::clearData({"contact_id"});
+        leaveContactMode();
     }
 
     // The contact mode's start with the backend unavailable and no copy of the
@@ -699,6 +722,7 @@ private slots:
     void contactRestoreAtStartUpTellsAnUnavailableBackend()
     {
         fresh<ContactController>();
+        useContactMode(ali, "0700000002");
         constant::saveIntData("contact_id", int(ali));
         CacheService::remove(ApiHelper::scopedKey(fmt("contact_%1", ali)));
         fail("status500", fmt("/user/contact/%1", ali));
@@ -709,12 +733,13 @@ private slots:
         QCOMPARE(shown.first().title, "Server connection");
         QCOMPARE(shown.first().message, "Server request failed (500).");
         QCOMPARE(shown.first().status, false);
-        constant::clearData({"contact_id"});
+        leaveContactMode();
     }
 
     void contactRestoreIsSharedByConcurrentCallers()
     {
         auto *contacts = fresh<ContactController>();
+        useContactMode(ali, "0700000002");
         constant::saveIntData("contact_id", int(ali));
         RequestLog log;
         QCoro::Task<void> one = contacts->initAuthContactAsync();
@@ -723,7 +748,7 @@ private slots:
         QCoro::waitFor(std::move(one));
         QCOMPARE(log.lines.count(fmt("GET /user/contact/%1", ali)), 1);
         QCOMPARE(contacts->currentContact()->id, int(ali));
-        constant::clearData({"contact_id"});
+        leaveContactMode();
     }
 };
 

@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 #include <cmath>
 #include <ctime>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -145,6 +146,26 @@ private slots:
         QFETCH(double, value);
         QFETCH(QString, text);
         QCOMPARE(money::decimalText(value), text);
+    }
+
+    void wholeText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rounds down") << 1333.2 << "1,333";
+        QTest::newRow("half away from zero") << 2.5 << "3";
+        QTest::newRow("negative half") << -2.5 << "-3";
+        QTest::newRow("small negative is 0") << -0.4 << "0";
+        QTest::newRow("millions") << 1234567.89 << "1,234,568";
+        QTest::newRow("not a number") << std::nan("") << "0";
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "0";
+    }
+    void wholeText()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(money::wholeText(value), text);
+        QCOMPARE(MoneyFormat::wholeText(value), text);
     }
 
     void balanceStatus_data()

@@ -497,14 +497,21 @@ private slots:
         const QStringList one{"report", "transactions", "sale", "purchase"};
         QCOMPARE(tails(log), one + one);
 
-        // A deletion is refused while a load runs.
+        // A deletion pressed while a load runs is sent at once, not dropped (this
+        // book has no such invoice, so the backend refuses it).
         log.lines.clear();
         ProductInvoice inv;
-        inv.id = 1;
+        inv.id = 999999;
         c.getAll();
+        QVERIFY(c.isLoading());
         QVERIFY(!ran(c.deleteInvoiceAsync(inv)));
         QVERIFY(quiet());
-        QCOMPARE(tails(log), one);
+        QVERIFY(QTest::qWaitFor([&c] { return !c.isLoading(); }, 5000));
+        QStringList seen = tails(log);
+        QVERIFY(seen.removeOne("999999"));
+        QCOMPARE(seen, one);
+        QVERIFY(log.lines.contains("DELETE /user/product-invoices/" + uid() + "/sale/999999"));
+        AlertQueue::instance().clear();
     }
 
     // A slow answer of the previous book never lands in the new book's lists.

@@ -323,8 +323,32 @@ private slots:
         c.setInvoiceItemPrice(0, priceText);
         QCOMPARE(c.invoiceItems().at(0).quantity, quantity);
         QCOMPARE(c.invoiceItems().at(0).unitPrice, price);
-        // The field keeps what was typed.
+        // The fields keep what was typed.
         QCOMPARE(c.invoiceQuantityController(0), quantityText);
+        QCOMPARE(c.invoiceItems().at(0).priceText, priceText);
+    }
+
+    // A price field starts with the line's price, empty for a price of 0 or less; the
+    // unit label of a code outside the table is the piece's.
+    void lineStartingTexts()
+    {
+        ProductController c;
+        c.clearTransactionForm("sale");
+        c.addInvoiceProduct(product(1, "Tea", 333.3, 0));
+        c.addInvoiceProduct(product(2, "Salt", 0, 4));
+        c.addInvoiceProduct(product(3, "Oil", 1234.5678, 0));
+        QCOMPARE(c.invoiceItems().at(0).priceText, QString("333.3"));
+        QCOMPARE(c.invoiceItems().at(1).priceText, QString());
+        QCOMPARE(c.invoiceItems().at(2).priceText, QString("1234.568"));
+        QCOMPARE(c.invoiceItems().at(2).unitPrice, 1234.5678);
+        c.setInvoiceData(ProductInvoice::fromMap(object(
+            R"({"id":3,"type":"purchase","items":[{"product_id":9,"quantity":2,"unit_price":-4},
+                                                  {"product_id":8,"quantity":1,"unit_price":12.5}]})")));
+        QCOMPARE(c.invoiceItems().at(0).priceText, QString());
+        QCOMPARE(c.invoiceItems().at(1).priceText, QString("12.5"));
+        QCOMPARE(ProductController::unitLabel("kg"), QString("unit_kg"));
+        QCOMPARE(ProductController::unitLabel("furlong"), QString("unit_piece"));
+        QCOMPARE(ProductController::unitLabel(QString()), QString("unit_piece"));
     }
 
     void minusAndRemoval()
@@ -439,7 +463,8 @@ private slots:
         QVERIFY(!ran(c.deleteInvoiceAsync(noId)));
         ProductInvoice badType = ProductInvoice::fromMap(object(R"({"id":3,"type":"sale?x=1"})"));
         QVERIFY(!ran(c.deleteInvoiceAsync(badType)));
-        QCOMPARE(alertTexts(), QStringList{"Invoice: The invoice type must be sale or purchase. (failed)"});
+        QCOMPARE(alertTexts(), (QStringList{"Invoice: This invoice has no id, so it cannot be deleted. (failed)",
+                                            "Invoice: The invoice type must be sale or purchase. (failed)"}));
     }
 
     void productForm()

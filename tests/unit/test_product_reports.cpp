@@ -126,6 +126,7 @@ class TestProductReports : public QObject
     QTemporaryDir m_dir;
     FakePrinting *m_printing = nullptr;
     FakeShare *m_share = nullptr;
+    FakeShareChoice *m_choice = nullptr;
 
     QString shared(const QString &name)
     {
@@ -145,6 +146,7 @@ private slots:
     {
         m_printing = new FakePrinting;
         m_share = new FakeShare;
+        m_choice = new FakeShareChoice;
         Printing::setInstance(m_printing);
         Share::setInstance(m_share);
         AlertQueue::instance().clear();
@@ -154,6 +156,7 @@ private slots:
     {
         delete m_printing;
         delete m_share;
+        delete m_choice;
     }
 
     void bothReportsEmbedOneFont()

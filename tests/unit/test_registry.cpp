@@ -154,17 +154,21 @@ private slots:
         QTest::addColumn<bool>("isLogin");
         QTest::addColumn<bool>("isContactLogin");
         QTest::addColumn<QString>("screen");
-        QTest::newRow("no flags") << false << false << "auth/LoginScreen";
-        QTest::newRow("signed in") << true << false << "auth/PinLockScreen";
-        QTest::newRow("contact mode") << false << true << "pages/AuthContactDetailPage";
-        QTest::newRow("both: the owner wins") << true << true << "auth/PinLockScreen";
+        QTest::addColumn<bool>("guardsContact");
+        QTest::newRow("no flags") << false << false << "auth/LoginScreen" << false;
+        QTest::newRow("signed in") << true << false << "auth/PinLockScreen" << false;
+        // The contact's page, behind the PIN lock as the owner's shell is.
+        QTest::newRow("contact mode") << false << true << "auth/PinLockScreen" << true;
+        QTest::newRow("both: the owner wins") << true << true << "auth/PinLockScreen" << false;
     }
     void firstScreen()
     {
         QFETCH(bool, isLogin);
         QFETCH(bool, isContactLogin);
         QFETCH(QString, screen);
+        QFETCH(bool, guardsContact);
         QCOMPARE(FirstScreen::choose(isLogin, isContactLogin), screen);
+        QCOMPARE(FirstScreen::guardsContact(isLogin, isContactLogin), guardsContact);
     }
 };
 

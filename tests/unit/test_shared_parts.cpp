@@ -157,7 +157,7 @@ private slots:
     {
         auto root = make("import QtQuick\nimport Ravanik\n"
                          "AppButton { property int runs: 0; text: \"save\"; isLoading: true\n"
-                         "  onPressedAction: function() { runs++ } }");
+                         "  pressedAction: function() { runs++ } }");
         QVERIFY(root);
         QMetaObject::invokeMethod(root.get(), "clicked");
         QCOMPARE(root->property("runs").toInt(), 0);
@@ -165,7 +165,7 @@ private slots:
         QMetaObject::invokeMethod(root.get(), "clicked");
         QCOMPARE(root->property("runs").toInt(), 1);
         // Without an action the button looks disabled and does nothing.
-        root->setProperty("onPressedAction", QVariant::fromValue(nullptr));
+        root->setProperty("pressedAction", QVariant::fromValue(nullptr));
         QVERIFY(root->property("idle").toBool());
         QMetaObject::invokeMethod(root.get(), "clicked");
         QCOMPARE(root->property("runs").toInt(), 1);

@@ -7,12 +7,11 @@ AbstractButton {
     id: link
     property color color: ThemeMode.theme.primary
     property int pixelSize: 14
-    implicitWidth: label.implicitWidth + 16
-    implicitHeight: Math.max(36, label.implicitHeight + 12)
+    implicitWidth: implicitContentWidth + 16
+    implicitHeight: Math.max(36, implicitContentHeight + 12)
     hoverEnabled: true
     Accessible.name: text
     contentItem: Text {
-        id: label
         text: link.text
         color: link.color
         opacity: link.enabled ? 1 : 0.45

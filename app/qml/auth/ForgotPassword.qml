@@ -35,7 +35,7 @@ AuthScaffold {
         Layout.topMargin: 6
         text: qsTr("forgot_password_button")
         isLoading: screen.busy
-        onPressedAction: function() { screen.auth.forgotPassword() }
+        pressedAction: function() { screen.auth.forgotPassword() }
     }
     AuthLink {
         objectName: "backButton"

@@ -43,7 +43,7 @@ AuthScaffold {
         iconName: "email"
         inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
         text: screen.auth?.emailController ?? ""
-        error: screen.formKey.errors.email ?? ""
+        error: screen.formKey?.errors.email ?? ""
         onEdited: (t) => screen.auth.emailController = t
     }
     AuthField {
@@ -55,7 +55,7 @@ AuthScaffold {
         password: true
         obscured: screen.auth?.obscurePassword ?? true
         text: screen.auth?.passwordController ?? ""
-        error: screen.formKey.errors.password ?? ""
+        error: screen.formKey?.errors.password ?? ""
         onEdited: (t) => screen.auth.passwordController = t
         onToggleObscured: screen.auth.togglePassword()
         onAccepted: screen.submit()
@@ -75,7 +75,7 @@ AuthScaffold {
         Layout.fillWidth: true
         text: qsTr("login_button")
         isLoading: screen.busy
-        onPressedAction: function() { screen.submit() }
+        pressedAction: function() { screen.submit() }
     }
     RowLayout {
         Layout.alignment: Qt.AlignHCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravanik
 
@@ -47,19 +48,21 @@ Item {
         Repeater {
             model: entry.length
             Rectangle {
-                objectName: "otpCell" + index
+                id: cell
+                required property int index
+                objectName: "otpCell" + cell.index
                 readonly property bool current: input.activeFocus
-                    && (index === entry.code.length || (index === entry.length - 1 && entry.code.length === entry.length))
+                    && (cell.index === entry.code.length || (cell.index === entry.length - 1 && entry.code.length === entry.length))
                 width: 44
                 height: 54
                 radius: 10
                 color: entry.theme.fieldFill
                 border.width: current ? 2 : 1
                 border.color: current ? entry.theme.primary
-                            : index < entry.code.length ? entry.theme.fieldFocused : entry.theme.fieldOutline
+                            : cell.index < entry.code.length ? entry.theme.fieldFocused : entry.theme.fieldOutline
                 Text {
                     anchors.centerIn: parent
-                    text: entry.code.charAt(index)
+                    text: entry.code.charAt(cell.index)
                     color: entry.theme.text
                     font.family: "Vazirmatn"
                     font.pixelSize: 24

@@ -3,13 +3,16 @@ import QtQuick.Controls
 import Ravanik
 
 // Guards the start of a signed-in session: while the lock is on and no correct PIN
-// has been entered it shows the PIN entry, otherwise the shell, in place. Whether
+// has been entered it shows the PIN entry, otherwise the shell (or, in the contact
+// mode, the contact's own page), in place. Whether
 // to lock is decided again when every screen is rebuilt (a change of language or
 // calendar), not the moment the lock is turned on.
 Item {
     id: lock
     objectName: "pinLockScreen"
     property bool unlocked: false
+    // Guards the contact's own page instead of the shell.
+    property bool contactMode: false
     readonly property bool locked: decide(CalendarChoice.revision, Language.code)
 
     function decide(revision, language) {
@@ -18,7 +21,15 @@ Item {
 
     Loader {
         anchors.fill: parent
+        active: lock.locked || !lock.contactMode
         sourceComponent: lock.locked ? lockView : guarded
+    }
+    // Compiled only in the contact mode.
+    Loader {
+        objectName: "guardedContactPage"
+        anchors.fill: parent
+        active: !lock.locked && lock.contactMode
+        source: active ? Qt.resolvedUrl("../pages/AuthContactDetailPage.qml") : ""
     }
 
     Component {

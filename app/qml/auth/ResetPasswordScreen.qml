@@ -52,6 +52,6 @@ AuthScaffold {
         Layout.topMargin: 6
         text: qsTr("reset_password_button")
         isLoading: screen.busy
-        onPressedAction: function() { screen.auth.resetPassword() }
+        pressedAction: function() { screen.auth.resetPassword() }
     }
 }

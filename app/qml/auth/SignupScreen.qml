@@ -57,7 +57,7 @@ AuthScaffold {
         Layout.topMargin: 6
         text: qsTr("signup_button")
         isLoading: screen.busy
-        onPressedAction: function() { screen.auth.signUp() }
+        pressedAction: function() { screen.auth.signUp() }
     }
     Text {
         Layout.fillWidth: true

@@ -40,7 +40,7 @@ AuthScaffold {
         Layout.fillWidth: true
         text: qsTr("verify_otp_button")
         isLoading: screen.busy
-        onPressedAction: function() { screen.auth.verifyOtp() }
+        pressedAction: function() { screen.auth.verifyOtp() }
     }
     RowLayout {
         Layout.alignment: Qt.AlignHCenter

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -50,14 +51,16 @@ Item {
             model: bar.destinations
             delegate: AbstractButton {
                 id: destination
-                objectName: "destination" + index
-                readonly property bool current: index === bar.currentIndex
+                required property int index
+                required property var modelData
+                objectName: "destination" + destination.index
+                readonly property bool current: destination.index === bar.currentIndex
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 // Equal shares of the bar.
                 Layout.preferredWidth: 1
-                Accessible.name: modelData.label
-                onClicked: bar.selected(index)
+                Accessible.name: destination.modelData.label
+                onClicked: bar.selected(destination.index)
 
                 contentItem: Item {
                     Column {
@@ -71,7 +74,7 @@ Item {
                             color: destination.current ? Qt.rgba(bar.theme.primary.r, bar.theme.primary.g, bar.theme.primary.b, 0.16) : "transparent"
                             Icon {
                                 anchors.centerIn: parent
-                                name: modelData.icon
+                                name: destination.modelData.icon
                                 size: 22
                                 color: destination.current ? bar.theme.primary : bar.theme.subtleText
                             }
@@ -80,7 +83,7 @@ Item {
                             anchors.horizontalCenter: parent.horizontalCenter
                             width: destination.width - 4
                             horizontalAlignment: Text.AlignHCenter
-                            text: modelData.label
+                            text: destination.modelData.label
                             font.pixelSize: 12
                             // Long labels shrink a little rather than lose words.
                             fontSizeMode: Text.HorizontalFit

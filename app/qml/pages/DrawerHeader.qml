@@ -19,7 +19,8 @@ Rectangle {
     Connections { target: storeView; function onUpdated() { header.revision++ } }
     Connections { target: header.auth; ignoreUnknownSignals: true; function onUpdated() { header.revision++ } }
 
-    readonly property var profile: (revision, storeView.controller ? storeView.controller.profile : null)
+    readonly property var storeController: storeView.controller
+    readonly property var profile: (revision, storeController ? storeController.profile : null)
     readonly property string shopName: {
         const name = profile && profile.name ? String(profile.name).trim() : ""
         return name !== "" ? name : qsTr("app_title")

@@ -70,9 +70,15 @@ Drawer {
 
     // The content is built when the drawer first opens, not with the shell.
     onAboutToShow: content.active = true
+    // The loader is switched on by id.
+    // qmllint disable deferred-property-id
     contentItem: Loader {
+        // qmllint enable deferred-property-id
         id: content
         active: false
+        // This Qt's loader makes its item in a context of its own, which a bound
+        // component refuses: the content reads the drawer by id.
+        // qmllint disable unqualified
         sourceComponent: ColumnLayout {
             spacing: 0
 
@@ -105,11 +111,13 @@ Drawer {
                     { action: "privacy", icon: "privacy_tip", title: qsTr("privacy_policy") }
                 ]
                 delegate: DrawerEntry {
-                    objectName: "entry_" + modelData.action
+                    id: entry
+                    required property var modelData
+                    objectName: "entry_" + entry.modelData.action
                     width: entries.width
-                    iconName: modelData.icon
-                    title: modelData.title
-                    onClicked: drawer.activate(modelData.action)
+                    iconName: entry.modelData.icon
+                    title: entry.modelData.title
+                    onClicked: drawer.activate(entry.modelData.action)
                 }
             }
 
@@ -132,5 +140,6 @@ Drawer {
                 onClicked: drawer.signOut()
             }
         }
+        // qmllint enable unqualified
     }
 }

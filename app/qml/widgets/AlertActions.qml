@@ -7,6 +7,8 @@ import Ravanik
 // with a hairline between them, their texts as the translation tables write them.
 Item {
     id: actions
+    property string yesText: qsTr("yes")
+    property string noText: qsTr("no")
     signal yes()
     signal no()
 
@@ -26,7 +28,7 @@ Item {
         spacing: 0
         AlertAction {
             objectName: "yesButton"
-            text: qsTr("yes")
+            text: actions.yesText
             onClicked: actions.yes()
         }
         Rectangle {
@@ -36,26 +38,27 @@ Item {
         }
         AlertAction {
             objectName: "noButton"
-            text: qsTr("no")
+            text: actions.noText
             onClicked: actions.no()
         }
     }
 
     component AlertAction: AbstractButton {
+        id: action
         Layout.fillWidth: true
         Layout.fillHeight: true
         font.family: "Vazirmatn"
         font.pixelSize: 16
         contentItem: Text {
-            text: parent.text
+            text: action.text
             textFormat: Text.PlainText
-            font: parent.font
+            font: action.font
             color: ThemeMode.theme.primary
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }
         background: Rectangle {
-            color: parent.pressed ? ThemeMode.theme.divider : "transparent"
+            color: action.pressed ? ThemeMode.theme.divider : "transparent"
         }
     }
 }

@@ -6,7 +6,8 @@ import Ravanik
 // A full-width button with a busy state; while busy a press starts nothing.
 AbstractButton {
     id: button
-    property var onPressedAction: null
+    // What a press runs; without one the button looks idle.
+    property var pressedAction: null
     property bool isLoading: false
     property color color: "#427AB5"
     property real buttonHeight: 55
@@ -16,17 +17,18 @@ AbstractButton {
 
     implicitWidth: parent ? parent.width : 200
     implicitHeight: buttonHeight
-    readonly property bool idle: onPressedAction === null && !isLoading
+    readonly property bool idle: pressedAction === null && !isLoading
     enabled: true
     hoverEnabled: true
     Accessible.name: text
 
     onClicked: {
-        if (isLoading || onPressedAction === null)
+        const action = button.pressedAction
+        if (button.isLoading || action === null)
             return
-        activated()
-        if (typeof onPressedAction === "function")
-            onPressedAction()
+        button.activated()
+        if (typeof action === "function")
+            action()
     }
 
     background: Rectangle {
@@ -35,7 +37,10 @@ AbstractButton {
         border.width: 0
     }
 
+    // The label row is measured by id; the busy indicator sits over it.
+    // qmllint disable deferred-property-id
     contentItem: Item {
+        // qmllint enable deferred-property-id
         implicitWidth: content.implicitWidth
         implicitHeight: content.implicitHeight
         Row {

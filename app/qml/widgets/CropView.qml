@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -121,7 +122,10 @@ Popup {
         cy = clamp(r0.y + dy, 0, 1 - r0.h)
     }
 
+    // The frame and its handles inside are reached by id.
+    // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
+        // qmllint enable deferred-property-id
         spacing: 0
 
         // Title bar.

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -30,7 +31,9 @@ Flickable {
     ControllerView { id: transactionsView; type: "TransactionController" }
     ControllerView { id: productsView; type: "ProductController"; optional: true }
     ControllerView { id: mainView; type: "MainController"; optional: true }
+    readonly property var mainController: mainView.controller
     ControllerView { id: incomeView; type: "IncomeExpenseController"; optional: true }
+    readonly property var incomeController: incomeView.controller
 
     // "1,500.0": one decimal at least, ASCII digits, read left to right.
     function amount(value) {
@@ -233,7 +236,7 @@ Flickable {
                     text: qsTr("select_book")
                     iconName: "menu_book"
                     color: dashboard.theme.primary
-                    onPressedAction: function() { dashboard.openChooser() }
+                    pressedAction: function() { dashboard.openChooser() }
                 }
                 AppButton {
                     objectName: "retryBookButton"
@@ -243,7 +246,7 @@ Flickable {
                     text: qsTr("retry")
                     iconName: "refresh"
                     color: "#607D8B"
-                    onPressedAction: function() { dashboard.books.loadDefault() }
+                    pressedAction: function() { dashboard.books.loadDefault() }
                 }
             }
         }
@@ -304,13 +307,15 @@ Flickable {
                     { key: "books", label: qsTr("store_management"), icon: "store", tint: "#6D4C41" }
                 ]
                 delegate: QuickAction {
-                    objectName: "action_" + modelData.key
+                    id: quickAction
+                    required property var modelData
+                    objectName: "action_" + quickAction.modelData.key
                     Layout.fillWidth: true
                     Layout.preferredWidth: 1
-                    label: modelData.label
-                    iconName: modelData.icon
-                    tint: modelData.tint
-                    onClicked: dashboard.runAction(modelData.key)
+                    label: quickAction.modelData.label
+                    iconName: quickAction.modelData.icon
+                    tint: quickAction.modelData.tint
+                    onClicked: dashboard.runAction(quickAction.modelData.key)
                 }
             }
         }
@@ -324,27 +329,27 @@ Flickable {
             Navigator.push("pages/contacts/AddContactPage")
             break
         case "contacts":
-            if (mainView.controller)
-                mainView.controller.togglePage(1)
+            if (dashboard.mainController)
+                dashboard.mainController.togglePage(1)
             break
         case "transactions":
-            if (mainView.controller)
-                mainView.controller.togglePage(2)
+            if (dashboard.mainController)
+                dashboard.mainController.togglePage(2)
             break
         case "newIncomeExpense":
             // The entry form needs its controller; without it the shell's page shows.
-            if (incomeView.controller) {
-                incomeView.controller.clearForm()
+            if (dashboard.incomeController) {
+                dashboard.incomeController.clearForm()
                 Navigator.push("pages/income_expenses/IncomeExpenseFormPage")
-            } else if (mainView.controller) {
-                mainView.controller.togglePage(3)
+            } else if (dashboard.mainController) {
+                dashboard.mainController.togglePage(3)
             }
             break
         case "products":
             Navigator.push("pages/products/ProductPage")
             break
         case "books":
-            Navigator.push("pages/settings/BookSettingPage")
+            Navigator.push("pages/settings/BookPage")
             break
         }
     }

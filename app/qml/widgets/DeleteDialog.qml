@@ -4,10 +4,15 @@ import QtQuick.Layouts
 import Ravanik
 
 // Delete confirmation: "yes" starts the action (not waited for) and closes the dialog.
+// The texts default to the general question; a caller may name what it deletes.
 AppDialog {
     id: dialog
     property var onYes: null
     property bool fired: false
+    property string heading: qsTr("delete")
+    property string message: qsTr("delete_confirm")
+    property string yesText: qsTr("yes")
+    property string noText: qsTr("no")
 
     header: Column {
         topPadding: 20
@@ -20,14 +25,14 @@ AppDialog {
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: qsTr("delete")
+            text: dialog.heading
             color: "#F44336"
             font.pixelSize: 20
             font.family: "Vazirmatn"
         }
     }
     contentItem: Text {
-        text: qsTr("delete_confirm")
+        text: dialog.message
         font.pixelSize: 16
         font.family: "Vazirmatn"
         color: ThemeMode.theme.text
@@ -35,11 +40,14 @@ AppDialog {
         horizontalAlignment: Text.AlignHCenter
     }
     footer: AlertActions {
+        yesText: dialog.yesText
+        noText: dialog.noText
         onYes: {
             if (!dialog.fired) {
                 dialog.fired = true
-                if (typeof dialog.onYes === "function")
-                    dialog.onYes()
+                const action = dialog.onYes
+                if (typeof action === "function")
+                    action()
             }
             dialog.close()
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Ravanik
@@ -71,11 +72,14 @@ Flickable {
         Repeater {
             model: info.sections
             Column {
+                id: section
+                required property int index
+                required property var modelData
                 width: column.width
                 Item { width: 1; height: 16 }
                 Text {
                     width: parent.width
-                    text: info.directed(modelData.title)
+                    text: info.directed(section.modelData.title)
                     font.family: "Vazirmatn"
                     font.pixelSize: 16
                     font.bold: true
@@ -87,14 +91,14 @@ Flickable {
                 Text {
                     objectName: "infoSectionText"
                     width: parent.width
-                    text: info.directed(modelData.text)
+                    text: info.directed(section.modelData.text)
                     textFormat: Text.PlainText
                     font.family: "Vazirmatn"
                     font.pixelSize: 14
                     lineHeight: 1.2
                     color: ThemeMode.theme.text
                     wrapMode: Text.Wrap
-                    horizontalAlignment: info.lastJustified || index < info.sections.length - 1
+                    horizontalAlignment: info.lastJustified || section.index < info.sections.length - 1
                                          ? Text.AlignJustify : Text.AlignLeft
                 }
             }

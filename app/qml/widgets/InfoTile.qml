@@ -29,7 +29,10 @@ ItemDelegate {
             opacity: tile.down ? 0.06 : 0
         }
     }
+    // The end slot inside is reached by id through the trailing alias.
+    // qmllint disable deferred-property-id
     contentItem: RowLayout {
+        // qmllint enable deferred-property-id
         id: row
         spacing: 14
         Icon {

@@ -5,7 +5,9 @@ import Ravanik
 OptionDialog {
     objectName: "languageDialog"
     title: qsTr("select_language")
-    current: Language.languages.indexOf(Language.code) >= 0 ? Language.code : "en"
+    // A plain array of the known codes (the list type has no indexOf of its own).
+    readonly property var languages: Language.languages
+    current: languages.indexOf(Language.code) >= 0 ? Language.code : "en"
     options: [
         { value: "en", label: qsTr("language_en"), icon: "language" },
         { value: "fa", label: qsTr("language_fa"), icon: "language" },

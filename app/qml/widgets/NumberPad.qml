@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -17,16 +18,20 @@ ColumnLayout {
     Repeater {
         model: [["1", "2", "3"], ["4", "5", "6"], ["7", "8", "9"]]
         RowLayout {
+            id: keyRow
+            required property var modelData
             Layout.fillWidth: true
             spacing: 0
             Repeater {
-                model: modelData
+                model: keyRow.modelData
                 Item {
+                    id: key
+                    required property var modelData
                     Layout.fillWidth: true
                     implicitHeight: 78
                     KeypadButton {
                         anchors.centerIn: parent
-                        digit: modelData
+                        digit: key.modelData
                         onDigitPressed: (d) => pad.digit(d)
                     }
                 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -26,24 +27,29 @@ AppDialog {
         else
             close()
         chosen(value)
-        if (typeof onChosenValue === "function")
-            onChosenValue(value)
+        const action = onChosenValue
+        if (typeof action === "function")
+            action(value)
     }
 
+    // The only id inside is the delegate's own.
+    // qmllint disable deferred-property-id
     contentItem: Column {
+        // qmllint enable deferred-property-id
         spacing: 2
         Repeater {
             model: dialog.options
             delegate: ItemDelegate {
                 id: option
-                objectName: "option_" + modelData.value
-                readonly property bool selected: modelData.value === dialog.current
+                required property var modelData
+                objectName: "option_" + option.modelData.value
+                readonly property bool selected: option.modelData.value === dialog.current
                 width: parent.width
                 height: 50
                 leftPadding: 12
                 rightPadding: 12
-                Accessible.name: modelData.label
-                onClicked: dialog.choose(modelData.value)
+                Accessible.name: option.modelData.label
+                onClicked: dialog.choose(option.modelData.value)
                 contentItem: RowLayout {
                     spacing: 12
                     Icon {
@@ -53,14 +59,14 @@ AppDialog {
                         color: option.selected ? ThemeMode.theme.primary : ThemeMode.theme.subtleText
                     }
                     Icon {
-                        visible: !dialog.radioMarks && modelData.icon !== undefined
-                        name: modelData.icon || ""
+                        visible: !dialog.radioMarks && option.modelData.icon !== undefined
+                        name: option.modelData.icon || ""
                         size: 22
                         color: ThemeMode.theme.primary
                     }
                     Text {
                         Layout.fillWidth: true
-                        text: modelData.label
+                        text: option.modelData.label
                         font.pixelSize: 15
                         font.family: "Vazirmatn"
                         color: ThemeMode.theme.text

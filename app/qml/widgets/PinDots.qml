@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ravanik
 
@@ -16,8 +17,10 @@ Row {
     Repeater {
         model: 4
         Rectangle {
-            objectName: "pinDot" + index
-            readonly property bool filled: index < dots.count
+            id: dot
+            required property int index
+            objectName: "pinDot" + dot.index
+            readonly property bool filled: dot.index < dots.count
             width: 14
             height: 14
             radius: 7

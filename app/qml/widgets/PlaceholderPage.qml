@@ -23,7 +23,7 @@ Page {
     }
     Text {
         anchors.centerIn: parent
-        text: screenName
+        text: page.screenName
         font.pixelSize: 20
         font.family: "Vazirmatn"
         color: ThemeMode.theme.text

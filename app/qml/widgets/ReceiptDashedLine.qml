@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 
 // A strip 1 pixel high of dashes 8 long, one starting at every multiple of 14

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -9,7 +10,10 @@ AppDialog {
     objectName: "supportDialog"
     title: qsTr("support")
 
+    // The only id inside is the delegate's own.
+    // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
+        // qmllint enable deferred-property-id
         spacing: 10
         Text {
             Layout.fillWidth: true
@@ -32,12 +36,13 @@ AppDialog {
             ]
             delegate: ItemDelegate {
                 id: line
-                objectName: "line_" + modelData.key
+                required property var modelData
+                objectName: "line_" + line.modelData.key
                 Layout.fillWidth: true
                 padding: 8
-                Accessible.name: modelData.title
+                Accessible.name: line.modelData.title
                 // A link that cannot be opened is ignored.
-                onClicked: Support.openChat(modelData.phone)
+                onClicked: Support.openChat(line.modelData.phone)
                 background: Rectangle {
                     radius: 10
                     color: line.down ? Qt.rgba(0.3, 0.69, 0.31, 0.18) : Qt.rgba(0.3, 0.69, 0.31, 0.08)
@@ -50,7 +55,7 @@ AppDialog {
                         spacing: 0
                         Text {
                             Layout.fillWidth: true
-                            text: modelData.title
+                            text: line.modelData.title
                             font.pixelSize: 15
                             font.bold: true
                             font.family: "Vazirmatn"
@@ -62,7 +67,7 @@ AppDialog {
                             objectName: "phone"
                             Layout.fillWidth: true
                             // Left-to-right embedding keeps "+" before the digits in either direction.
-                            text: "\u202A" + modelData.phone + "\u202C"
+                            text: "\u202A" + line.modelData.phone + "\u202C"
                             textFormat: Text.PlainText
                             font.pixelSize: 13
                             font.family: "Vazirmatn"

@@ -15,8 +15,9 @@ Rectangle {
     property var currency: null
     // The contact's name; the transaction's own when null or undefined.
     property var contactName: null
-    property var onTap: null
-    property var onLongPress: null
+    // A click and a press-and-hold on the card.
+    signal tapped()
+    signal longPressed()
     // Title: the contact's name (else the type label).
     property bool showContact: false
     // Sub-line: the time (else the date).
@@ -85,8 +86,8 @@ Rectangle {
 
     MouseArea {
         anchors.fill: parent
-        onClicked: if (typeof card.onTap === "function") card.onTap()
-        onPressAndHold: if (typeof card.onLongPress === "function") card.onLongPress()
+        onClicked: card.tapped()
+        onPressAndHold: card.longPressed()
     }
 
     RowLayout {

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -10,9 +11,12 @@ Popup {
     id: sheet
     property int routeId: 0
     // The controller whose filter this is.
-    property QtObject controller: null
+    property var controller: null
     // The chosen type (null when none).
-    readonly property var chosenType: controller ? chosenTypeOf(controller) : null
+    readonly property var chosenType: {
+        const read = chosenTypeOf
+        return controller ? read(controller) : null
+    }
     // How the sheet reads and changes the controller's choice.
     property var chosenTypeOf: function(c) { return null }
     property var setTypeOn: function(c, value) {}
@@ -93,7 +97,8 @@ Popup {
             leave()
             return
         }
-        resetOn(c).then(function() { if (sheet.alive) sheet.leave() })
+        const reset = resetOn
+        reset(c).then(function() { if (sheet.alive) sheet.leave() })
     }
 
     ColumnLayout {
@@ -150,8 +155,11 @@ Popup {
                     implicitHeight: 40
                     checkable: false
                     checked: selected
-                    Accessible.name: chipText.text
-                    onClicked: sheet.setTypeOn(sheet.controller, value)
+                    Accessible.name: qsTr(chip.label)
+                    onClicked: {
+                        const setType = sheet.setTypeOn
+                        setType(sheet.controller, chip.value)
+                    }
                     background: Rectangle {
                         radius: height / 2
                         color: chip.selected ? sheet.theme.primary : "transparent"
@@ -159,7 +167,6 @@ Popup {
                         border.color: chip.selected ? sheet.theme.primary : sheet.theme.fieldOutline
                     }
                     contentItem: Text {
-                        id: chipText
                         text: qsTr(chip.label)
                         font.pixelSize: 14
                         font.family: "Vazirmatn"
@@ -207,7 +214,7 @@ Popup {
             Layout.fillWidth: true
             text: qsTr("apply_filter")
             color: sheet.theme.primary
-            onPressedAction: function() { sheet.apply() }
+            pressedAction: function() { sheet.apply() }
         }
     }
 }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -23,7 +24,7 @@ Popup {
     // Anchored at the bottom of the window instead of centred.
     property bool asSheet: false
     // The controller shown; the registry's unless one is given.
-    property QtObject controller: view.controller
+    property var controller: view.controller
 
     readonly property var theme: ThemeMode.theme
     readonly property bool busy: controller ? controller.isLoading : false
@@ -293,7 +294,10 @@ Popup {
         }
     }
 
+    // The fields inside are reached by id from the form's functions.
+    // qmllint disable deferred-property-id
     contentItem: Flickable {
+        // qmllint enable deferred-property-id
         id: panel
         clip: true
         contentWidth: width
@@ -348,11 +352,12 @@ Popup {
                         onClicked: form.askDelete()
                     }
                     AbstractButton {
+                        id: closeButton
                         objectName: "closeButton"
                         Layout.preferredWidth: 34
                         Layout.preferredHeight: 34
                         Accessible.name: qsTr("close")
-                        background: Rectangle { radius: 17; color: Qt.rgba(1, 1, 1, parent.down ? 0.35 : 0.22) }
+                        background: Rectangle { radius: 17; color: Qt.rgba(1, 1, 1, closeButton.down ? 0.35 : 0.22) }
                         contentItem: Icon { name: "close"; color: "white"; size: 20 }
                         onClicked: form.leave()
                     }
@@ -520,7 +525,7 @@ Popup {
                 // own site only.
                 Rectangle {
                     objectName: "storedReceipt"
-                    visible: form.storedReceiptUrl.toString() !== ""
+                    visible: String(form.storedReceiptUrl) !== ""
                     Layout.fillWidth: true
                     Layout.preferredHeight: 250
                     color: "transparent"
@@ -549,7 +554,7 @@ Popup {
                     Layout.topMargin: 4
                     text: qsTr("save")
                     isLoading: form.busy
-                    onPressedAction: function() { form.save() }
+                    pressedAction: function() { form.save() }
                 }
             }
         }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -104,11 +105,14 @@ Page {
                     currentIndex: chosen === null || chosen === undefined ? -1 : indexOfValue(chosen)
                     displayText: currentIndex < 0 ? qsTr("type") : qsTr(currentText)
                     delegate: ItemDelegate {
-                        objectName: "type_" + model.value
+                        id: typeItem
+                        required property var model
+                        required property int index
+                        objectName: "type_" + typeItem.model.value
                         width: typeBox.width
-                        text: qsTr(model.label)
+                        text: qsTr(typeItem.model.label)
                         font.family: "Vazirmatn"
-                        highlighted: typeBox.highlightedIndex === index
+                        highlighted: typeBox.highlightedIndex === typeItem.index
                     }
                     onActivated: (index) => {
                         page.controller.formKey.clearError("type")
@@ -176,7 +180,7 @@ Page {
                 text: page.isEdit ? qsTr("update") : qsTr("submit")
                 color: page.theme.primary
                 isLoading: page.controller ? page.controller.isLoading : false
-                onPressedAction: function() { page.submit() }
+                pressedAction: function() { page.submit() }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -329,13 +330,15 @@ Page {
             }
         }
         delegate: TransactionCard {
+            id: card
+            required property var model
             width: ListView.view.width
-            transaction: model.record
+            transaction: card.model.record
             currency: page.currency
             contactName: page.contactName
             showContact: false
             showTime: false
-            onTap: function() { page.openForm("", "", model.record) }
+            onTapped: page.openForm("", "", card.model.record)
         }
     }
 
@@ -355,7 +358,7 @@ Page {
                 text: qsTr("money_received")
                 iconName: "arrow_downward"
                 color: "#2E7D32"
-                onPressedAction: function() { page.openForm("credit", "#2E7D32", null) }
+                pressedAction: function() { page.openForm("credit", "#2E7D32", null) }
             }
             AppButton {
                 objectName: "moneyPaidButton"
@@ -365,7 +368,7 @@ Page {
                 text: qsTr("money_paid")
                 iconName: "arrow_upward"
                 color: "#D32F2F"
-                onPressedAction: function() { page.openForm("debit", "#D32F2F", null) }
+                pressedAction: function() { page.openForm("debit", "#D32F2F", null) }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -105,10 +106,12 @@ Item {
                     Repeater {
                         model: ["all", "balanced", "creditor", "debtor"]
                         delegate: MenuItem {
-                            objectName: "filter_" + modelData
-                            text: qsTr(modelData)
+                            id: filterItem
+                            required property var modelData
+                            objectName: "filter_" + filterItem.modelData
+                            text: qsTr(filterItem.modelData)
                             font.family: "Vazirmatn"
-                            onTriggered: page.controller.filter(modelData)
+                            onTriggered: page.controller.filter(filterItem.modelData)
                         }
                     }
                 }
@@ -144,7 +147,10 @@ Item {
                     target: list.model
                     function onModelAboutToBeReset() { list.keptY = list.contentY }
                     function onModelReset() {
+                        // Qt.callLater is a method; the tool's type table lists it as a plain value.
+                        // qmllint disable type
                         Qt.callLater(function() {
+                            // qmllint enable type
                             if (list.count > 0)
                                 list.contentY = Math.max(list.originY, Math.min(list.keptY, list.contentHeight - list.height + list.originY + list.bottomMargin))
                         })
@@ -152,15 +158,17 @@ Item {
                 }
                 delegate: ItemDelegate {
                     id: tile
+                    required property var model
+                    required property int index
                     objectName: "contactTile"
-                    readonly property string trimmedPhone: (model.phone || "").trim()
-                    readonly property color statusColor: page.statusColor(model.balance)
+                    readonly property string trimmedPhone: (tile.model.phone || "").trim()
+                    readonly property color statusColor: page.statusColor(tile.model.balance)
                     width: ListView.view.width
                     height: 68
                     padding: 6
-                    Accessible.name: model.name
-                    onClicked: page.openContact(model.id)
-                    onPressAndHold: page.editContact(model.record)
+                    Accessible.name: tile.model.name
+                    onClicked: page.openContact(tile.model.id)
+                    onPressAndHold: page.editContact(tile.model.record)
                     background: Rectangle {
                         color: tile.down ? page.theme.divider : "transparent"
                         Rectangle {
@@ -168,7 +176,7 @@ Item {
                             width: parent.width
                             height: 1
                             color: page.theme.divider
-                            visible: index < list.count - 1
+                            visible: tile.index < list.count - 1
                         }
                     }
                     contentItem: RowLayout {
@@ -176,10 +184,10 @@ Item {
                         Rectangle {
                             objectName: "avatar"
                             width: 42; height: 42; radius: 21
-                            color: page.avatarColors[Math.max(index, 0) % 10]
+                            color: page.avatarColors[Math.max(tile.index, 0) % 10]
                             Text {
                                 anchors.centerIn: parent
-                                text: model.name ? model.name.charAt(0) : ""
+                                text: tile.model.name ? tile.model.name.charAt(0) : ""
                                 textFormat: Text.PlainText
                                 font.pixelSize: 17
                                 font.bold: true
@@ -193,7 +201,7 @@ Item {
                             Text {
                                 objectName: "contactName"
                                 Layout.fillWidth: true
-                                text: model.name
+                                text: tile.model.name
                                 textFormat: Text.PlainText
                                 font.pixelSize: 15
                                 font.bold: true
@@ -205,7 +213,7 @@ Item {
                             Text {
                                 objectName: "contactPhone"
                                 Layout.fillWidth: true
-                                text: model.phone ? "\u2068" + model.phone + "\u2069" : ""
+                                text: tile.model.phone ? "\u2068" + tile.model.phone + "\u2069" : ""
                                 textFormat: Text.PlainText
                                 font.pixelSize: 13
                                 font.family: "Vazirmatn"
@@ -229,7 +237,7 @@ Item {
                             Text {
                                 objectName: "contactBalance"
                                 Layout.alignment: Qt.AlignRight
-                                text: "\u2068" + model.currency + "\u2069" + "\u202A" + TransactionFormat.formatAmount(model.balance) + "\u202C"
+                                text: "\u2068" + tile.model.currency + "\u2069" + "\u202A" + TransactionFormat.formatAmount(tile.model.balance) + "\u202C"
                                 font.pixelSize: 14
                                 font.bold: true
                                 font.family: "Vazirmatn"
@@ -238,7 +246,7 @@ Item {
                             Text {
                                 objectName: "contactStatus"
                                 Layout.alignment: Qt.AlignRight
-                                text: qsTr(model.status)
+                                text: qsTr(tile.model.status)
                                 font.pixelSize: 12
                                 font.family: "Vazirmatn"
                                 color: tile.statusColor
@@ -281,6 +289,7 @@ Item {
     }
 
     RoundButton {
+        id: addButton
         objectName: "addContactButton"
         anchors.bottom: parent.bottom
         anchors.right: parent.right
@@ -290,7 +299,7 @@ Item {
         onClicked: page.newContact()
         background: Rectangle {
             radius: width / 2
-            color: parent.down ? Qt.darker(page.theme.primary, 1.15) : page.theme.primary
+            color: addButton.down ? Qt.darker(page.theme.primary, 1.15) : page.theme.primary
         }
         contentItem: Icon { name: "add"; size: 28; color: page.theme.onPrimary }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -59,13 +60,14 @@ Item {
         controller.filterItems()
     }
     function exportPdf() {
-        const settings = settingsView.controller
+        const settings = tab.settingController
         if (!settings || !controller || settings.exporting)
             return
         settings.exportIncomeExpensesPdf(controller.currencySymbol, controller.entries)
     }
 
     ControllerView { id: settingsView; type: "SettingController"; optional: true }
+    readonly property var settingController: settingsView.controller
 
     // One total: icon in a tinted square, label, amount.
     component SummaryCard: Rectangle {
@@ -209,7 +211,7 @@ Item {
                 fill: "#D32F2F"
                 implicitWidth: 42
                 implicitHeight: 42
-                enabled: !(settingsView.controller && settingsView.controller.exporting)
+                enabled: !(tab.settingController && tab.settingController.exporting)
                 ToolTip.text: "PDF"
                 ToolTip.visible: hovered
                 onClicked: tab.exportPdf()

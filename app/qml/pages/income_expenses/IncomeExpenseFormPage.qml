@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -175,7 +176,10 @@ Page {
             border.width: segment.selected ? 1.5 : 0
             border.color: segment.tint
         }
+        // The icon and label are measured by id to centre the pair.
+        // qmllint disable deferred-property-id
         contentItem: Row {
+            // qmllint enable deferred-property-id
             spacing: 6
             Item { width: Math.max(0, (segment.availableWidth - icon.width - label.implicitWidth - 6) / 2); height: 1 }
             Icon {
@@ -438,7 +442,7 @@ Page {
                 Layout.topMargin: 4
                 text: page.editing ? qsTr("update") : qsTr("save")
                 isLoading: page.busy
-                onPressedAction: function() { page.save() }
+                pressedAction: function() { page.save() }
             }
         }
     }

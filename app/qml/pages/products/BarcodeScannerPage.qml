@@ -30,7 +30,10 @@ Page {
 
     Component.onCompleted: {
         routeId = Navigator.topRoute
+        // Qt.callLater is a method; the tool's type table lists it as a plain value.
+        // qmllint disable type
         Qt.callLater(function() { if (page.alive) typedField.forceActiveFocus() })
+    // qmllint enable type
     }
     Component.onDestruction: alive = false
 

@@ -110,7 +110,7 @@ Page {
         Text {
             Layout.fillWidth: true
             text: labelled.label
-            color: page.theme.text
+            color: ThemeMode.theme.text
             font.family: "Vazirmatn"
             font.pixelSize: 13
             horizontalAlignment: Text.AlignLeft
@@ -133,17 +133,26 @@ Page {
         }
     }
 
-    // One text field of the form, bound to a controller property.
+    // What the user typed into a field goes to the controller property of its key.
+    function write(key, text) {
+        if (page.controller)
+            page.controller[key] = text
+    }
+
+    // One text field of the form, showing a controller property.
     component FormField: TextField {
         id: field
         property string key
+        // The controller's text of the field, and the text the user typed.
+        property string value: ""
+        signal edited(string key, string text)
         property bool invalid: false
         property bool number: false
         width: parent ? parent.width : 100
         implicitHeight: 50
-        text: page.controller ? page.controller[key] : ""
-        placeholderTextColor: page.theme.subtleText
-        color: page.theme.text
+        text: field.value
+        placeholderTextColor: ThemeMode.theme.subtleText
+        color: ThemeMode.theme.text
         font.family: "Vazirmatn"
         font.pixelSize: 16
         inputMethodHints: number ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
@@ -154,12 +163,12 @@ Page {
         rightPadding: 14
         topPadding: 0
         bottomPadding: 0
-        onTextEdited: if (page.controller) page.controller[key] = text
+        onTextEdited: field.edited(field.key, field.text)
         background: Rectangle {
-            radius: page.theme.fieldRadius
-            color: page.theme.fieldFill
-            border.color: field.invalid ? "#D32F2F" : field.activeFocus ? page.theme.fieldFocused : page.theme.fieldOutline
-            border.width: field.activeFocus ? page.theme.fieldFocusedWidth : 1
+            radius: ThemeMode.theme.fieldRadius
+            color: ThemeMode.theme.fieldFill
+            border.color: field.invalid ? "#D32F2F" : field.activeFocus ? ThemeMode.theme.fieldFocused : ThemeMode.theme.fieldOutline
+            border.width: field.activeFocus ? ThemeMode.theme.fieldFocusedWidth : 1
         }
     }
 
@@ -185,6 +194,8 @@ Page {
                 FormField {
                     objectName: "nameField"
                     key: "nameController"
+                    value: page.controller ? page.controller.nameController : ""
+                    onEdited: (key, text) => page.write(key, text)
                     invalid: !!page.errors.name
                 }
             }
@@ -213,12 +224,11 @@ Page {
                     displayText: currentIndex < 0 ? chosen : qsTr(options[currentIndex].label)
                     delegate: ItemDelegate {
                         required property var modelData
-                        required property int index
                         objectName: "unit_" + modelData.code
-                        width: unitBox.width
+                        width: ListView.view.width
                         text: qsTr(modelData.label)
                         font.family: "Vazirmatn"
-                        highlighted: unitBox.highlightedIndex === index
+                        highlighted: ListView.isCurrentItem
                     }
                     onActivated: (index) => {
                         if (page.controller)
@@ -233,6 +243,8 @@ Page {
                 FormField {
                     objectName: "purchasePriceField"
                     key: "purchasePriceController"
+                    value: page.controller ? page.controller.purchasePriceController : ""
+                    onEdited: (key, text) => page.write(key, text)
                     number: true
                     invalid: !!page.errors.purchase_price
                 }
@@ -244,6 +256,8 @@ Page {
                 FormField {
                     objectName: "salePriceField"
                     key: "salePriceController"
+                    value: page.controller ? page.controller.salePriceController : ""
+                    onEdited: (key, text) => page.write(key, text)
                     number: true
                     invalid: !!page.errors.sale_price
                 }
@@ -255,6 +269,8 @@ Page {
                 FormField {
                     objectName: "stockField"
                     key: "stockController"
+                    value: page.controller ? page.controller.stockController : ""
+                    onEdited: (key, text) => page.write(key, text)
                     number: true
                     invalid: !!page.errors.stock
                 }
@@ -266,6 +282,8 @@ Page {
                 FormField {
                     objectName: "thresholdField"
                     key: "lowStockThresholdController"
+                    value: page.controller ? page.controller.lowStockThresholdController : ""
+                    onEdited: (key, text) => page.write(key, text)
                     number: true
                     invalid: !!page.errors.low_stock_threshold
                 }
@@ -278,6 +296,8 @@ Page {
                     id: barcodeField
                     objectName: "barcodeField"
                     key: "barcodeController"
+                    value: page.controller ? page.controller.barcodeController : ""
+                    onEdited: (key, text) => page.write(key, text)
                     invalid: !!page.errors.barcode
                     leftPadding: Language.rtl ? scanButton.width + 8 : 14
                     rightPadding: Language.rtl ? 14 : scanButton.width + 8
@@ -301,7 +321,7 @@ Page {
                 Layout.topMargin: 4
                 text: page.editing ? qsTr("update") : qsTr("save")
                 isLoading: page.busy
-                onPressedAction: function() { page.save() }
+                pressedAction: function() { page.save() }
             }
         }
     }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -69,15 +70,17 @@ Page {
             boundsBehavior: Flickable.StopAtBounds
             delegate: ItemDelegate {
                 id: entry
-                objectName: "book_" + (model.id === null || model.id === undefined ? "none" : model.id)
-                readonly property bool current: model.id !== null && model.id !== undefined && model.id === page.currentId
+                required property var model
+                required property int index
+                objectName: "book_" + (entry.model.id === null || entry.model.id === undefined ? "none" : entry.model.id)
+                readonly property bool current: entry.model.id !== null && entry.model.id !== undefined && entry.model.id === page.currentId
                 width: ListView.view.width
                 height: 78
                 padding: 8
                 highlighted: current
-                enabled: model.id !== null && model.id !== undefined
-                Accessible.name: model.name
-                onClicked: page.choose(model.record)
+                enabled: entry.model.id !== null && entry.model.id !== undefined
+                Accessible.name: entry.model.name
+                onClicked: page.choose(entry.model.record)
                 background: Rectangle {
                     color: entry.current ? Qt.rgba(page.theme.primary.r, page.theme.primary.g, page.theme.primary.b, 0.10)
                                          : (entry.down ? page.theme.divider : "transparent")
@@ -87,7 +90,7 @@ Page {
                         width: parent.width
                         height: 1
                         color: page.theme.divider
-                        visible: index < list.count - 1
+                        visible: entry.index < list.count - 1
                     }
                 }
                 contentItem: RowLayout {
@@ -106,7 +109,7 @@ Page {
                         Text {
                             anchors.centerIn: parent
                             visible: !entry.current
-                            text: model.name ? model.name.charAt(0) : ""
+                            text: entry.model.name ? entry.model.name.charAt(0) : ""
                             font.pixelSize: 13
                             font.family: "Vazirmatn"
                             color: page.theme.text
@@ -121,7 +124,7 @@ Page {
                             Text {
                                 objectName: "bookTitle"
                                 Layout.fillWidth: true
-                                text: model.name + (entry.current ? " (" + qsTr("current") + ")" : "")
+                                text: entry.model.name + (entry.current ? " (" + qsTr("current") + ")" : "")
                                 textFormat: Text.PlainText
                                 font.pixelSize: 15
                                 font.bold: true
@@ -132,18 +135,18 @@ Page {
                             }
                             Text {
                                 objectName: "bookBalance"
-                                text: page.amount(model.balance)
+                                text: page.amount(entry.model.balance)
                                 font.pixelSize: 17
                                 font.bold: true
                                 font.family: "Vazirmatn"
-                                color: page.balanceColor(model.balance)
+                                color: page.balanceColor(entry.model.balance)
                             }
                             Text {
-                                text: model.currency
+                                text: entry.model.currency
                                 textFormat: Text.PlainText
                                 font.pixelSize: 12
                                 font.family: "Vazirmatn"
-                                color: page.balanceColor(model.balance)
+                                color: page.balanceColor(entry.model.balance)
                             }
                         }
                         RowLayout {
@@ -151,23 +154,23 @@ Page {
                             spacing: 4
                             Icon { name: "arrow_downward"; size: 18; color: "#2E7D32" }
                             Text {
-                                text: page.amount(model.total_in)
+                                text: page.amount(entry.model.total_in)
                                 font.pixelSize: 13
                                 font.bold: true
                                 font.family: "Vazirmatn"
                                 color: "#2E7D32"
                             }
-                            Text { text: model.currency; textFormat: Text.PlainText; font.pixelSize: 12; font.family: "Vazirmatn"; color: "#2E7D32" }
+                            Text { text: entry.model.currency; textFormat: Text.PlainText; font.pixelSize: 12; font.family: "Vazirmatn"; color: "#2E7D32" }
                             Item { Layout.fillWidth: true }
                             Icon { name: "arrow_upward"; size: 18; color: "#D32F2F" }
                             Text {
-                                text: page.amount(model.total_out)
+                                text: page.amount(entry.model.total_out)
                                 font.pixelSize: 13
                                 font.bold: true
                                 font.family: "Vazirmatn"
                                 color: "#D32F2F"
                             }
-                            Text { text: model.currency; textFormat: Text.PlainText; font.pixelSize: 12; font.family: "Vazirmatn"; color: "#D32F2F" }
+                            Text { text: entry.model.currency; textFormat: Text.PlainText; font.pixelSize: 12; font.family: "Vazirmatn"; color: "#D32F2F" }
                         }
                     }
                 }

@@ -149,7 +149,8 @@ Page {
                     objectName: "logoImage"
                     anchors.fill: parent
                     source: page.logoSource
-                    sourceSize: Qt.size(232, 232)
+                    sourceSize.width: 232
+                    sourceSize.height: 232
                     fillMode: Image.PreserveAspectCrop
                     visible: preview.showsLogo
                     cache: false
@@ -246,7 +247,7 @@ Page {
                 Layout.topMargin: 8
                 text: qsTr("save")
                 iconName: "save"
-                onPressedAction: function() { page.save() }
+                pressedAction: function() { page.save() }
             }
         }
     }

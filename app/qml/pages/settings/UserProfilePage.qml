@@ -19,7 +19,10 @@ Page {
     ControllerView { id: authView; type: "AuthController" }
 
     // After the first frame: the request's answer (or its failure) comes later.
+    // Qt.callLater is a method; the tool's type table lists it as a plain value.
+    // qmllint disable type
     Component.onCompleted: Qt.callLater(function() {
+        // qmllint enable type
         const refresh = function() { if (page.auth && page.auth.getInfo) page.auth.getInfo() }
         const window = page.Window.window
         if (!window) {
@@ -80,7 +83,8 @@ Page {
                     objectName: "avatarImage"
                     anchors.fill: parent
                     source: avatar.source
-                    sourceSize: Qt.size(200, 200)
+                    sourceSize.width: 200
+                    sourceSize.height: 200
                     fillMode: Image.PreserveAspectCrop
                     asynchronous: true
                     cache: false

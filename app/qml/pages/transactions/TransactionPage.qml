@@ -10,7 +10,7 @@ Page {
     id: page
     objectName: "transactionPage"
     // The controller shown; the registry's unless one is given.
-    property QtObject controller: view.controller
+    property var controller: view.controller
     readonly property var theme: ThemeMode.theme
     readonly property bool busy: controller ? controller.isLoading : false
     readonly property int shownCount: controller ? controller.transactions.count : 0
@@ -20,6 +20,7 @@ Page {
 
     ControllerView { id: view; type: "TransactionController"; optional: true }
     ControllerView { id: settings; type: "SettingController"; optional: true }
+    readonly property var settingController: settings.controller
     ControllerView { id: contacts; type: "ContactController"; optional: true }
 
     background: Rectangle { color: page.theme.scaffold }
@@ -29,17 +30,17 @@ Page {
     }
 
     function bookName() {
-        return settings.controller ? settings.controller.bookName : ""
+        return page.settingController ? page.settingController.bookName : ""
     }
 
     // The statement exports, with the shown transactions.
     function exportPdf() {
-        const s = settings.controller
+        const s = page.settingController
         if (s && controller && typeof s.exportPdf === "function")
             s.exportPdf(bookName(), controller.transactions)
     }
     function exportExcel() {
-        const s = settings.controller
+        const s = page.settingController
         if (s && controller && typeof s.exportExcel === "function")
             s.exportExcel(bookName(), controller.transactions)
     }
@@ -139,7 +140,7 @@ Page {
                 iconColor: "#D32F2F"
                 Accessible.name: "pdf"
                 // Waits while an export runs: a second press does nothing.
-                enabled: !(settings.controller && settings.controller.exporting === true)
+                enabled: !(page.settingController && page.settingController.exporting === true)
                 onClicked: page.exportPdf()
             }
             IconButton {
@@ -147,7 +148,7 @@ Page {
                 iconName: "grid_on"
                 iconColor: "#2E7D32"
                 Accessible.name: "excel"
-                enabled: !(settings.controller && settings.controller.exporting === true)
+                enabled: !(page.settingController && page.settingController.exporting === true)
                 onClicked: page.exportExcel()
             }
         }
@@ -181,6 +182,9 @@ Page {
             }
             section.property: "day"
             section.criteria: ViewSection.FullString
+            // This Qt makes section headers in a context of their own, which a bound
+            // component refuses: the headers and cards read the page by id.
+            // qmllint disable unqualified
             section.delegate: Item {
                 id: header
                 required property string section
@@ -197,7 +201,7 @@ Page {
                     font.family: "Vazirmatn"
                     font.pixelSize: 14
                     font.bold: true
-                    color: page.theme.primary
+                    color: ThemeMode.theme.primary
                     horizontalAlignment: Text.AlignLeft
                 }
             }
@@ -208,12 +212,10 @@ Page {
                 transaction: record
                 showContact: true
                 showTime: true
-                // Set here: a property named on... would read as a signal handler.
-                Component.onCompleted: {
-                    card.onTap = function() { page.openContact(card.record) }
-                    card.onLongPress = function() { page.editTransaction(card.record) }
-                }
+                onTapped: page.openContact(card.record)
+                onLongPressed: page.editTransaction(card.record)
             }
+            // qmllint enable unqualified
         }
     }
 
@@ -238,7 +240,7 @@ Page {
                     width: parent.width * (modelData < 1 ? modelData : 1)
                     height: modelData < 1 ? 20 : 72
                     radius: modelData < 1 ? 6 : 12
-                    color: page.theme.divider
+                    color: ThemeMode.theme.divider
                     x: Language.rtl ? parent.width - width : 0
                 }
             }

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -237,6 +238,7 @@ Page {
                             { name: "receiptDescription", label: page.texts.descriptionLabel, value: page.texts.descriptionText, size: 16, strong: false, lines: 2 }
                         ]
                         delegate: Rectangle {
+                            id: detailRow
                             required property var modelData
                             Layout.fillWidth: true
                             implicitHeight: Math.max(row.implicitHeight, 24) + 20
@@ -249,7 +251,7 @@ Page {
                                 anchors.rightMargin: 12
                                 spacing: 10
                                 Text {
-                                    text: modelData.label || ""
+                                    text: detailRow.modelData.label || ""
                                     textFormat: Text.PlainText
                                     font.family: "Vazirmatn"
                                     font.pixelSize: 15
@@ -257,16 +259,16 @@ Page {
                                     color: "#8B8F98"
                                 }
                                 Text {
-                                    objectName: modelData.name
+                                    objectName: detailRow.modelData.name
                                     Layout.fillWidth: true
-                                    text: modelData.value && String(modelData.value).trim() !== "" ? modelData.value : "-"
+                                    text: detailRow.modelData.value && String(detailRow.modelData.value).trim() !== "" ? detailRow.modelData.value : "-"
                                     textFormat: Text.PlainText
                                     font.family: "Vazirmatn"
-                                    font.pixelSize: modelData.size
-                                    font.weight: modelData.strong ? Font.Black : Font.Normal
+                                    font.pixelSize: detailRow.modelData.size
+                                    font.weight: detailRow.modelData.strong ? Font.Black : Font.Normal
                                     color: "#101827"
-                                    wrapMode: modelData.lines > 1 ? Text.Wrap : Text.NoWrap
-                                    maximumLineCount: modelData.lines
+                                    wrapMode: detailRow.modelData.lines > 1 ? Text.Wrap : Text.NoWrap
+                                    maximumLineCount: detailRow.modelData.lines
                                     elide: Text.ElideRight
                                     fontSizeMode: Text.HorizontalFit
                                     minimumPixelSize: 12

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -41,16 +42,18 @@ Item {
             objectName: "monthTitle"
             Layout.fillWidth: !grid.showYears
             Layout.preferredHeight: 40
-            Accessible.name: label.text
+            Accessible.name: grid.month ? grid.month.monthName + " " + grid.month.year : ""
             onClicked: grid.showYears = !grid.showYears
+            // The title row is measured by id.
+            // qmllint disable deferred-property-id
             contentItem: Item {
+                // qmllint enable deferred-property-id
                 implicitWidth: titleRow.implicitWidth
                 Row {
                     id: titleRow
                     anchors.centerIn: parent
                     spacing: 2
                     Text {
-                        id: label
                         objectName: "monthTitleText"
                         anchors.verticalCenter: parent.verticalCenter
                         text: grid.month ? grid.month.monthName + " " + grid.month.year : ""

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -99,7 +100,10 @@ Dialog {
         Component.onCompleted: showDate(dialog.start !== "" ? dialog.start : today)
     }
 
+    // The grid inside is reached by id from the dialog's functions.
+    // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
+        // qmllint enable deferred-property-id
         LayoutMirroring.enabled: Language.rtl
         LayoutMirroring.childrenInherit: true
         spacing: 0

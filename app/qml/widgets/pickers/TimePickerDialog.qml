@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -70,8 +71,9 @@ Dialog {
         focus: true
         delegate: Component {
             Text {
+                id: cellText
                 required property int index
-                text: dialog.twoDigits(index)
+                text: dialog.twoDigits(cellText.index)
                 font.family: "Vazirmatn"
                 font.pixelSize: Math.abs(Tumbler.displacement) < 0.5 ? 26 : 19
                 font.bold: Math.abs(Tumbler.displacement) < 0.5
@@ -81,7 +83,7 @@ Dialog {
                 verticalAlignment: Text.AlignVCenter
                 MouseArea {
                     anchors.fill: parent
-                    onClicked: wheel.currentIndex = index
+                    onClicked: wheel.currentIndex = cellText.index
                 }
             }
         }
@@ -104,7 +106,10 @@ Dialog {
         }
     }
 
+    // The two wheels inside are reached by id from the dialog's functions.
+    // qmllint disable deferred-property-id
     contentItem: ColumnLayout {
+        // qmllint enable deferred-property-id
         spacing: 0
         Keys.onReturnPressed: dialog.confirm()
         Keys.onEnterPressed: dialog.confirm()
