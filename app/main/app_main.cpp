@@ -144,17 +144,12 @@ QCoro::Task<bool> main()
         // The interface's types compile on the engine's loader thread while the rest
         // of the start runs here; the load in step 10 then finds them ready.
         QPointer<QQmlComponent> warmUp = new QQmlComponent(engine, mainUrl(), QQmlComponent::Asynchronous, engine);
+        loadFonts();
         // 2. Languages, with the saved choice restored ("fa" when none).
         Translator::instance().restore();
         // 3. The local store.
         LocalStore::instance().open();
         constant::restrictFiles();
-        // A saved session's token is read on the protected store's own thread while the
-        // fonts and the next steps load here; step 7 waits for it.
-        if (LocalStore::instance().readBool(QStringLiteral("isLogin"))
-            || LocalStore::instance().readBool(QStringLiteral("isContactLogin")))
-            constant::prefetchProtected();
-        loadFonts();
         // 4. The box store with its box "cache".
         if (!CacheService::open())
             throw std::runtime_error("the cache box cannot be opened");

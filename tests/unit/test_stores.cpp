@@ -81,31 +81,6 @@ private slots:
         QCOMPARE(constant::getData(QStringLiteral("token")), std::nullopt);
     }
 
-    // The start begins the token's read early, on the store's own thread, and waits
-    // for it later.
-    void aPrefetchedReadGivesTheStoredToken()
-    {
-        if (!constant::protectedStoreAvailable())
-            QSKIP("no protected store is reachable");
-        QVERIFY(constant::saveData(QStringLiteral("token"), QStringLiteral("prefetched-token")));
-        QCoro::waitFor(constant::flushProtected());
-        constant::resetForTests();
-        constant::prefetchProtected();
-        // Nothing is read on this thread: the answer comes later.
-        QCOMPARE(constant::getData(QStringLiteral("token")), std::nullopt);
-        QCoro::waitFor(constant::loadProtected());
-        QCOMPARE(constant::getData(QStringLiteral("token")), std::optional<QString>(QStringLiteral("prefetched-token")));
-        // A sign-in's token written while a read runs is not replaced by the read.
-        constant::resetForTests();
-        constant::prefetchProtected();
-        QVERIFY(constant::saveData(QStringLiteral("token"), QStringLiteral("newer-token")));
-        QCoro::waitFor(constant::loadProtected());
-        QCoro::waitFor(constant::flushProtected());
-        QCOMPARE(constant::getData(QStringLiteral("token")), std::optional<QString>(QStringLiteral("newer-token")));
-        constant::clearData({QStringLiteral("token")});
-        QCoro::waitFor(constant::flushProtected());
-    }
-
     void clearDataRemovesListedKeysOnly()
     {
         constant::saveData(QStringLiteral("email"), QStringLiteral("a@b.c"));
