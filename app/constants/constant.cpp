@@ -10,7 +10,6 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QSettings>
-#include <QThread>
 #include <QTimer>
 #include <deque>
 #include <qt6keychain/keychain.h>
@@ -23,84 +22,6 @@ const QString kContactToken = QStringLiteral("contact_token");
 QString service()
 {
     return QCoreApplication::organizationName() + QLatin1Char('/') + QCoreApplication::applicationName();
-}
-
-// What a protected-store job left: its error and, for a read, the text.
-struct JobResult
-{
-    QKeychain::Error error = QKeychain::NoError;
-    QString text;
-};
-
-// The answer of one job, delivered on the main thread.
-class JobReply : public QObject
-{
-    Q_OBJECT
-public:
-    JobResult result;
-signals:
-    void done();
-};
-
-// The thread every protected-store job runs on, for the whole run. The store's client
-// (its library load and its encrypted session with the keyring) works there, beside
-// the interface's start on the main thread.
-QObject *keyringThreadContext()
-{
-    static QObject *context = [] {
-        // Never destroyed: a post routine stops the thread while the application ends.
-        auto *thread = new QThread;
-        thread->setObjectName(QStringLiteral("keyring"));
-        auto *ctx = new QObject;
-        ctx->moveToThread(thread);
-        thread->start();
-        qAddPostRoutine([] {
-            QThread *t = keyringThreadContext()->thread();
-            t->quit();
-            t->wait();
-        });
-        return ctx;
-    }();
-    return context;
-}
-
-enum class JobKind { Read, Write, Delete };
-
-// Runs one job on the keyring thread and waits for its answer here.
-QCoro::Task<JobResult> runOnKeyringThread(JobKind kind, QString key, QString value)
-{
-    QPointer<JobReply> reply = new JobReply;
-    QMetaObject::invokeMethod(keyringThreadContext(), [reply, kind, key, value, entry = service()] {
-        QKeychain::Job *job = nullptr;
-        if (kind == JobKind::Read) {
-            job = new QKeychain::ReadPasswordJob(entry);
-        } else if (kind == JobKind::Write) {
-            auto *w = new QKeychain::WritePasswordJob(entry);
-            w->setTextData(value);
-            job = w;
-        } else {
-            job = new QKeychain::DeletePasswordJob(entry);
-        }
-        job->setAutoDelete(false);
-        job->setKey(key);
-        QObject::connect(job, &QKeychain::Job::finished, job, [reply, job] {
-            JobResult result{job->error(), {}};
-            if (auto *read = qobject_cast<QKeychain::ReadPasswordJob *>(job); read && result.error == QKeychain::NoError)
-                result.text = read->textData();
-            job->deleteLater();
-            QMetaObject::invokeMethod(reply, [reply, result] {
-                if (!reply)
-                    return;
-                reply->result = result;
-                emit reply->done();
-            }, Qt::QueuedConnection);
-        });
-        job->start();
-    }, Qt::QueuedConnection);
-    co_await qCoro(reply.data(), &JobReply::done);
-    const JobResult result = reply ? reply->result : JobResult{QKeychain::OtherError, {}};
-    delete reply.data();
-    co_return result;
 }
 
 // Whether the protected store answers; once it fails, every entry stays in memory.
@@ -152,26 +73,22 @@ public:
     }
     bool idle() const { return !m_running && m_queue.empty(); }
 
-    // Starts the read of the stored token, once; load() waits for it.
-    void beginLoad()
-    {
-        if (loaded || m_loading)
-            return;
-        m_loading = true;
-        readStored();
-    }
-
     QCoro::Task<void> load()
     {
-        beginLoad();
-        if (!loaded)
-            co_await qCoro(this, &ProtectedToken::loadFinished);
-    }
-
-    void forget()
-    {
-        value.reset();
-        loaded = false;
+        if (loaded)
+            co_return;
+        QKeychain::ReadPasswordJob job(service());
+        job.setAutoDelete(false);
+        job.setKey(m_key);
+        job.start();
+        co_await qCoro(&job, &QKeychain::Job::finished);
+        loaded = true;
+        if (job.error() == QKeychain::NoError) {
+            if (!value)
+                value = job.textData();
+        } else if (job.error() != QKeychain::EntryNotFound) {
+            unavailable();
+        }
     }
 
     void unavailable()
@@ -186,31 +103,29 @@ public:
 
 signals:
     void drained();
-    void loadFinished();
 
 private:
-    QCoro::Task<void> readStored()
-    {
-        const JobResult r = co_await runOnKeyringThread(JobKind::Read, m_key, {});
-        m_loading = false;
-        loaded = true;
-        if (r.error == QKeychain::NoError) {
-            if (!value)
-                value = r.text;
-        } else if (r.error != QKeychain::EntryNotFound) {
-            unavailable();
-        }
-        emit loadFinished();
-    }
-
     QCoro::Task<void> run()
     {
         m_running = true;
         while (!m_queue.empty() && storeAvailable()) {
             const std::optional<QString> v = m_queue.front();
             m_queue.pop_front();
-            const JobResult r = co_await runOnKeyringThread(v ? JobKind::Write : JobKind::Delete, m_key, v.value_or(QString()));
-            if (r.error != QKeychain::NoError && r.error != QKeychain::EntryNotFound)
+            QKeychain::Job *job = nullptr;
+            if (v) {
+                auto *w = new QKeychain::WritePasswordJob(service());
+                w->setTextData(*v);
+                job = w;
+            } else {
+                job = new QKeychain::DeletePasswordJob(service());
+            }
+            job->setAutoDelete(false);
+            job->setKey(m_key);
+            job->start();
+            co_await qCoro(job, &QKeychain::Job::finished);
+            const auto err = job->error();
+            job->deleteLater();
+            if (err != QKeychain::NoError && err != QKeychain::EntryNotFound)
                 unavailable();
         }
         m_running = false;
@@ -220,7 +135,6 @@ private:
     QString m_key;
     std::deque<std::optional<QString>> m_queue;
     bool m_running = false;
-    bool m_loading = false;
 };
 
 std::optional<QString> &titleCache()
@@ -329,11 +243,6 @@ QString appTitle(const QString &lang)
     return *title;
 }
 
-void prefetchProtected()
-{
-    ProtectedToken::instance().beginLoad();
-}
-
 QCoro::Task<void> loadProtected(QString key)
 {
     ProtectedToken *entry = ProtectedToken::of(key);
@@ -358,8 +267,10 @@ bool protectedStoreAvailable()
 void resetForTests()
 {
     titleCache().reset();
-    ProtectedToken::instance().forget();
-    ProtectedToken::contact().forget();
+    for (ProtectedToken *t : {&ProtectedToken::instance(), &ProtectedToken::contact()}) {
+        t->value.reset();
+        t->loaded = false;
+    }
 }
 
 } // namespace constant

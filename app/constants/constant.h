@@ -26,12 +26,8 @@ APP_EXPORT void restrictFiles();
 // "راوا نیک" for the language codes fa and ps, else "Ravanik"; fixed at its first use.
 APP_EXPORT QString appTitle(const QString &lang);
 
-// Starts reading the token from the protected store, on the store's own thread, so
-// the read runs beside what start-up does next; loadProtected() waits for it.
-APP_EXPORT void prefetchProtected();
 // Reads a protected entry ("token" or "contact_token") from the protected store once
-// at start-up (or waits for the read prefetchProtected() began for the token). When
-// the store cannot be reached it is kept in memory for this run only.
+// at start-up. When the store cannot be reached it is kept in memory for this run only.
 APP_EXPORT QCoro::Task<void> loadProtected(QString key = QStringLiteral("token"));
 // Completes when every protected-store write started so far is done.
 APP_EXPORT QCoro::Task<void> flushProtected();
