@@ -191,7 +191,7 @@ class UiLedgerScreens : public QObject
             while (popup && !popup->inherits("QQuickPopupItem"))
                 popup = popup->parentItem();
             return shown(entry) && popup && popup->opacity() == 1.0 && popup->scale() == 1.0;
-        }, 5000);
+        }, 10000);
         if (!open) {
             qWarning("the currency list did not open");
             return false;

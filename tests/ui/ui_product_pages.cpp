@@ -227,8 +227,15 @@ class UiProductPages : public QObject
     // The PDF the share step was handed, saved for poppler.
     QString sharedPdf(const QTemporaryDir &dir, const QString &name)
     {
+        // After the print dialog the share dialog asks what to do with the document.
+        if (!QTest::qWaitFor([&] { return item(QStringLiteral("option_save")) && item(QStringLiteral("option_save"))->isVisible(); }, 15000))
+            return {};
+        QTest::qWait(300);
+        if (!click(QStringLiteral("option_save")))
+            return {};
         if (!QTest::qWaitFor([&] { return !m_share.bytes.isEmpty(); }, 15000))
             return {};
+        QTest::qWaitFor([&] { return !item(QStringLiteral("option_save")); }, 5000);
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::WriteOnly) || f.write(m_share.bytes) != m_share.bytes.size())
             return {};
