@@ -50,6 +50,22 @@ void BookController::dropStoredBook()
         registry.find<MainController>()->getInfo();
 }
 
+void BookController::followCurrentBook(const QString &name, int currencyId)
+{
+    // The current book was renamed or changed currency: the stored copy follows, so the
+    // app bar and the exports show the new name and currency. The book stays the same,
+    // so nothing is switched.
+    constant::saveData(QStringLiteral("book"), name);
+    if (currencyId > 0)
+        constant::saveIntData(QStringLiteral("currency_id"), currencyId);
+    ControllerRegistry &registry = ControllerRegistry::instance();
+    if (registry.hasInstance(QStringLiteral("SettingController")))
+        registry.find<SettingController>()->getBook();
+    if (registry.hasInstance(QStringLiteral("MainController")))
+        registry.find<MainController>()->getInfo();
+    loadDefault();
+}
+
 void BookController::setBookPending(bool pending, bool failed)
 {
     if (m_bookPending == pending && m_bookFailed == failed)
@@ -406,6 +422,8 @@ QCoro::Task<bool> BookController::updateBookAsync()
         // what it held.
         if (m_editId == edited)
             leaveEdit();
+        if (edited && *edited == ledger_paths::storedBookIdOrZero())
+            followCurrentBook(book.name, book.currencyId.value_or(0));
         co_await getAllAsync();
     }
     co_return ok;

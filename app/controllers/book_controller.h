@@ -151,6 +151,7 @@ private:
     // The stored current book no longer exists: its id, name and currency are removed
     // and the screens that mirror them read the store again.
     void dropStoredBook();
+    void followCurrentBook(const QString &name, int currencyId);
     void setBookPending(bool pending, bool failed = false);
     void setCurrency(std::optional<int> id);
     bool checkForm(FormKey *key);

@@ -7,6 +7,7 @@
 #include "controllers/book_controller.h"
 #include "controllers/contact_controller.h"
 #include "controllers/currency_controller.h"
+#include "controllers/setting_controller.h"
 #include "controllers/transaction_controller.h"
 #include "core/alert.h"
 #include "core/controller_registry.h"
@@ -155,6 +156,7 @@ private slots:
         registry.lazyPut<BookController>([] { return new BookController; });
         registry.lazyPut<ContactController>([] { return new ContactController; });
         registry.lazyPut<TransactionController>([] { return new TransactionController; });
+        registry.lazyPut<SettingController>([] { return new SettingController; });
     }
 
     void init()
@@ -256,7 +258,18 @@ private slots:
         QCOMPARE(books->currencyIdValue().toInt(), find<CurrencyController>()->currencies().at(1).id);
         books->editFormKey()->attach();
         books->setNameController("Renamed shop");
+        // Renamed while it is the current book: the stored name and the settings follow.
+        const int current = constant::getIntData("book_id").value_or(0);
+        constant::saveIntData("book_id", second.id.value());
+        constant::saveData("book", second.name);
+        auto *settings = find<SettingController>();
+        settings->getBook();
         QVERIFY(QCoro::waitFor(books->updateBookAsync()));
+        QCOMPARE(constant::getData("book"), std::optional<QString>("Renamed shop"));
+        QCOMPARE(settings->bookName(), "Renamed shop");
+        QCOMPARE(settings->currencyId(), find<CurrencyController>()->currencies().at(1).id);
+        constant::saveIntData("book_id", current);
+        settings->getBook();
         books->search("renamed");
         QCOMPARE(books->books().size(), 1);
 
