@@ -3,6 +3,7 @@
 // A window of the application's size that hosts Navigator's dialogs with the
 // application's RouteHost, so the transaction form and its pickers open as routes.
 #include "core/navigator.h"
+#include "item_lookup.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -108,3 +109,29 @@ inline void typeText(QQuickWindow *window, const QString &text)
         QTest::sendKeyEvent(QTest::Click, window, key, QString(c), Qt::NoModifier);
     }
 }
+
+// The lookups and clicks of a screen test in the application's window.
+struct ShellWindow
+{
+    QQuickWindow *m_window = nullptr;
+
+    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
+    {
+        return firstShown(under ? under : m_window->contentItem(), name);
+    }
+    QString text(const QString &name, QQuickItem *under = nullptr) const
+    {
+        QQuickItem *i = item(name, under);
+        return i ? i->property("text").toString() : QString();
+    }
+    bool stackIdle() const { return stacksIdle(m_window->contentItem()); }
+    // Clicks a shown item once no page is moving.
+    bool click(QQuickItem *i) const
+    {
+        if (!i || !i->isVisible() || !stackIdle())
+            return false;
+        clickItem(m_window, i);
+        return true;
+    }
+    bool click(const QString &name, QQuickItem *under = nullptr) const { return click(item(name, under)); }
+};

@@ -35,14 +35,13 @@
 #include <QQuickWindow>
 #include <functional>
 
-class UiIncomeExpense : public QObject
+class UiIncomeExpense : public QObject, private ShellWindow
 {
     Q_OBJECT
     StandinProcess m_backend;
     StandinProcess::Account m_account;
     QTemporaryDir m_folder;
     QQmlApplicationEngine *m_engine = nullptr;
-    QQuickWindow *m_window = nullptr;
 
     QString api(const QString &path) const { return m_backend.baseUrl() + path; }
     IncomeExpenseController *controller() const
@@ -51,17 +50,7 @@ class UiIncomeExpense : public QObject
             ? find<IncomeExpenseController>() : nullptr;
     }
     // The first visible item of that name (popups included), else the first found.
-    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
-    {
-        return firstShown(under ? under : m_window->contentItem(), name);
-    }
     QQuickItem *formPage() const { return item(QStringLiteral("incomeExpenseFormPage")); }
-    QString text(const QString &name, QQuickItem *under = nullptr) const
-    {
-        QQuickItem *i = item(name, under);
-        return i ? i->property("text").toString() : QString();
-    }
-    bool stackIdle() const { return stacksIdle(m_window->contentItem()); }
     bool settled() const
     {
         return QTest::qWaitFor([&] {
@@ -69,14 +58,6 @@ class UiIncomeExpense : public QObject
             return ApiHelper::network().findChildren<QNetworkReply *>().isEmpty() && (!c || !c->isLoading());
         }, 8000) && stackIdle();
     }
-    bool click(QQuickItem *i)
-    {
-        if (!i || !i->isVisible() || !stackIdle())
-            return false;
-        clickItem(m_window, i);
-        return true;
-    }
-    bool click(const QString &name, QQuickItem *under = nullptr) { return click(item(name, under)); }
     QString topScreen() const { return Navigator::instance().screenOf(Navigator::instance().topRoute()); }
     QList<QQuickItem *> rows() const
     {

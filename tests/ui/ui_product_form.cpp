@@ -33,14 +33,13 @@ const QString kForm = QStringLiteral("pages/products/ProductFormPage");
 const QString kScanner = QStringLiteral("pages/products/BarcodeScannerPage");
 } // namespace
 
-class UiProductForm : public QObject
+class UiProductForm : public QObject, private ShellWindow
 {
     Q_OBJECT
     StandinProcess m_backend;
     StandinProcess::Account m_account;
     QTemporaryDir m_folder;
     QQmlApplicationEngine *m_engine = nullptr;
-    QQuickWindow *m_window = nullptr;
 
     QString api(const QString &path) const { return m_backend.baseUrl() + path; }
     ProductController *controller() const
@@ -48,31 +47,13 @@ class UiProductForm : public QObject
         return ControllerRegistry::instance().hasInstance(QStringLiteral("ProductController"))
             ? find<ProductController>() : nullptr;
     }
-    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
-    {
-        return firstShown(under ? under : m_window->contentItem(), name);
-    }
     QQuickItem *formPage() const { return item(QStringLiteral("productFormPage")); }
-    QString text(const QString &name, QQuickItem *under = nullptr) const
-    {
-        QQuickItem *i = item(name, under);
-        return i ? i->property("text").toString() : QString();
-    }
-    bool stackIdle() const { return stacksIdle(m_window->contentItem()); }
     bool settled() const
     {
         return QTest::qWaitFor([&] {
             ProductController *c = controller();
             return ApiHelper::network().findChildren<QNetworkReply *>().isEmpty() && (!c || !c->isLoading());
         }, 8000) && stackIdle();
-    }
-    bool click(const QString &name, QQuickItem *under = nullptr)
-    {
-        QQuickItem *i = item(name, under);
-        if (!i || !i->isVisible() || !stackIdle())
-            return false;
-        clickItem(m_window, i);
-        return true;
     }
     QString topScreen() const { return Navigator::instance().screenOf(Navigator::instance().topRoute()); }
     bool onTop(const QString &screen) const

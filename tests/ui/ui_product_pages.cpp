@@ -40,14 +40,13 @@ const QString kInvoices = QStringLiteral("pages/products/ProductInvoicesPage");
 const QString kEditor = QStringLiteral("pages/products/ProductTransactionFormPage");
 } // namespace
 
-class UiProductPages : public QObject
+class UiProductPages : public QObject, private ShellWindow
 {
     Q_OBJECT
     StandinProcess m_backend;
     StandinProcess::Account m_account;
     QTemporaryDir m_folder;
     QQmlApplicationEngine *m_engine = nullptr;
-    QQuickWindow *m_window = nullptr;
     FakePrinting m_printing;
     FakeShare m_share;
     qint64 m_tea = 0, m_sugar = 0, m_rice = 0, m_salt = 0;
@@ -59,18 +58,8 @@ class UiProductPages : public QObject
         return ControllerRegistry::instance().hasInstance(QStringLiteral("ProductController"))
             ? find<ProductController>() : nullptr;
     }
-    QQuickItem *item(const QString &name, QQuickItem *under = nullptr) const
-    {
-        return firstShown(under ? under : m_window->contentItem(), name);
-    }
-    QString text(const QString &name, QQuickItem *under = nullptr) const
-    {
-        QQuickItem *i = item(name, under);
-        return i ? i->property("text").toString() : QString();
-    }
     // The text as read, without the marks that keep numbers left to right.
     QString plain(const QString &name, QQuickItem *under = nullptr) const { return readable(text(name, under)); }
-    bool stackIdle() const { return stacksIdle(m_window->contentItem()); }
     bool settled() const
     {
         return QTest::qWaitFor([&] {
@@ -78,14 +67,6 @@ class UiProductPages : public QObject
             return ApiHelper::network().findChildren<QNetworkReply *>().isEmpty() && (!c || !c->isLoading());
         }, 8000) && stackIdle();
     }
-    bool click(QQuickItem *i)
-    {
-        if (!i || !i->isVisible() || !stackIdle())
-            return false;
-        clickItem(m_window, i);
-        return true;
-    }
-    bool click(const QString &name, QQuickItem *under = nullptr) { return click(item(name, under)); }
     bool longPress(QQuickItem *i)
     {
         if (!i || !i->isVisible())
