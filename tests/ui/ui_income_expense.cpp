@@ -4,6 +4,7 @@
 // filter, the picker's first day; screenshots in Persian and English.
 #include "../unit/test_support.h"
 #include "export_doubles.h"
+#include "app_window.h"
 #include "form_host.h"
 #include "item_lookup.h"
 #include "screenshot_support.h"
@@ -158,13 +159,8 @@ private slots:
         QCoro::waitFor(registerControllers(false));
         ThemeMode::instance().setSystemDarkForTests(false);
         ThemeMode::instance().start(QStringLiteral("light"));
-        m_engine->setInitialProperties({{QStringLiteral("isLogin"), true}, {QStringLiteral("isContactLogin"), false}});
-        m_engine->load(QUrl(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml")));
-        QVERIFY(!m_engine->rootObjects().isEmpty());
-        m_window = qobject_cast<QQuickWindow *>(m_engine->rootObjects().first());
+        m_window = showApp(m_engine, true);
         QVERIFY(m_window);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window));
     }
     void init()
     {
