@@ -23,14 +23,16 @@ int main(int argc, char **argv)
     const QString data = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("data"));
     const EngineProject project = EngineProject::forDataFolder(data.toStdString(), std::move(arguments));
 
+    // SIGTERM and SIGINT end the event loop at once; the window and the engine then
+    // go as after a user's close, so the application shuts down with its stores flushed.
+    // Watched before the window loads the application, so a signal during that load
+    // ends the run as soon as the loop starts.
+    TerminationWatch termination;
+    QObject::connect(&termination, &TerminationWatch::requested, &app, [] { QCoreApplication::exit(0); });
     HostWindow window(project);
     if (!window.create(QStringLiteral("Ravanik"), QPoint(10, 10), QSize(420, 800)))
         return EXIT_FAILURE;
     window.setQuitWhenClosed(true);
-    // SIGTERM and SIGINT end the event loop at once; the window and the engine then
-    // go as after a user's close, so the application shuts down with its stores flushed.
-    TerminationWatch termination;
-    QObject::connect(&termination, &TerminationWatch::requested, &app, [] { QCoreApplication::exit(0); });
 #ifdef RAVANIK_HOST_TEST_HOOKS
     // Development and test builds: report the first frame and close the window once
     // it is shown, as a user would.
