@@ -40,14 +40,20 @@ void BookController::followSwitch()
     loadDefault();
 }
 
-void BookController::dropStoredBook()
+// The settings and the app bar read the stored book again.
+void BookController::rereadStoredBook()
 {
-    constant::clearData({QStringLiteral("book_id"), QStringLiteral("book"), QStringLiteral("currency_id")});
     ControllerRegistry &registry = ControllerRegistry::instance();
     if (registry.hasInstance(QStringLiteral("SettingController")))
         registry.find<SettingController>()->getBook();
     if (registry.hasInstance(QStringLiteral("MainController")))
         registry.find<MainController>()->getInfo();
+}
+
+void BookController::dropStoredBook()
+{
+    constant::clearData({QStringLiteral("book_id"), QStringLiteral("book"), QStringLiteral("currency_id")});
+    rereadStoredBook();
 }
 
 void BookController::followCurrentBook(const QString &name, int currencyId)
@@ -58,11 +64,7 @@ void BookController::followCurrentBook(const QString &name, int currencyId)
     constant::saveData(QStringLiteral("book"), name);
     if (currencyId > 0)
         constant::saveIntData(QStringLiteral("currency_id"), currencyId);
-    ControllerRegistry &registry = ControllerRegistry::instance();
-    if (registry.hasInstance(QStringLiteral("SettingController")))
-        registry.find<SettingController>()->getBook();
-    if (registry.hasInstance(QStringLiteral("MainController")))
-        registry.find<MainController>()->getInfo();
+    rereadStoredBook();
     loadDefault();
 }
 

@@ -152,6 +152,7 @@ private:
     // and the screens that mirror them read the store again.
     void dropStoredBook();
     void followCurrentBook(const QString &name, int currencyId);
+    void rereadStoredBook();
     void setBookPending(bool pending, bool failed = false);
     void setCurrency(std::optional<int> id);
     bool checkForm(FormKey *key);
