@@ -25,7 +25,7 @@ public:
         if (!window)
             return false;
         window->show();
-        return QTest::qWaitForWindowExposed(window);
+        return windowReady(window);
     }
 
     // The topmost shown item of that name (drawn last, visible, not faded out).
@@ -77,5 +77,5 @@ inline QQuickWindow *showApp(QQmlApplicationEngine *engine, bool isLogin, bool i
     if (!window)
         return nullptr;
     window->show();
-    return QTest::qWaitForWindowExposed(window) ? window : nullptr;
+    return windowReady(window) ? window : nullptr;
 }

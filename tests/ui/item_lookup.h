@@ -4,6 +4,7 @@
 #include <QQuickItem>
 #include <QString>
 #include <QTest>
+#include <QWindow>
 
 // Every item of that object name in the visual tree under root, root first, in
 // the order the tree is drawn.
@@ -38,4 +39,14 @@ inline bool stacksIdle(QQuickItem *root)
                 return false;
         return true;
     }, 3000);
+}
+
+// Waits until a shown window is on screen and holds the keyboard focus: keys sent
+// before the server's focus event arrives can be lost when it does.
+inline bool windowReady(QWindow *window)
+{
+    if (!window || !QTest::qWaitForWindowExposed(window))
+        return false;
+    window->requestActivate();
+    return QTest::qWaitForWindowActive(window);
 }

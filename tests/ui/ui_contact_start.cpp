@@ -87,7 +87,7 @@ private slots:
         QQuickWindow *window = app_main::rootWindow();
         QVERIFY(window);
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(windowReady(window));
         QQuickItem *root = window->contentItem();
 
         if (m_case == QLatin1String("offline_empty")) {

@@ -186,11 +186,13 @@ class UiLedgerScreens : public QObject
         if (!click("currencyField"))
             return false;
         // Picked once the list has finished opening; done once it has closed.
+        // (Popup.opened, not the scale: on a loaded machine the last frame of the
+        // grow animation can leave it a hair under 1.)
         const bool open = QTest::qWaitFor([&] {
             QQuickItem *popup = item("currencyEntries");
             while (popup && !popup->inherits("QQuickPopupItem"))
                 popup = popup->parentItem();
-            return shown(entry) && popup && popup->opacity() == 1.0 && popup->scale() == 1.0;
+            return shown(entry) && popup && popup->parent() && popup->parent()->property("opened").toBool();
         }, 10000);
         if (!open) {
             qWarning("the currency list did not open");

@@ -49,7 +49,7 @@ private slots:
         Translator::instance().setLanguage(QStringLiteral("fa"));
         m_host = std::make_unique<PickerHost>(m_engine);
         QVERIFY(m_host->window());
-        QVERIFY(QTest::qWaitForWindowExposed(m_host->window()));
+        QVERIFY(windowReady(m_host->window()));
         m_pages = Navigator::instance().depth();
     }
     void cleanup()

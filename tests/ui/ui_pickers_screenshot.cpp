@@ -26,7 +26,7 @@ private slots:
         m_engine = app_main::createEngine();
         m_host = std::make_unique<PickerHost>(m_engine);
         QVERIFY(m_host->window());
-        QVERIFY(QTest::qWaitForWindowExposed(m_host->window()));
+        QVERIFY(windowReady(m_host->window()));
     }
     void cleanupTestCase() { m_host.reset(); }
 

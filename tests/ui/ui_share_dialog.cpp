@@ -69,10 +69,8 @@ private slots:
         m_host = std::make_unique<PickerHost>(m_engine);
         m_app.window = m_host->window();
         QVERIFY(m_app.window);
-        QVERIFY(QTest::qWaitForWindowExposed(m_app.window));
-        // Escape is a shortcut: it reaches the active window only.
-        m_app.window->requestActivate();
-        QVERIFY(QTest::qWaitForWindowActive(m_app.window));
+        // Active too: Escape is a shortcut, and it reaches the active window only.
+        QVERIFY(windowReady(m_app.window));
         m_routes = Navigator::instance().depth();
     }
     // No dialog outlives its test, so no question stays unanswered.

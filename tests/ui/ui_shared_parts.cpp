@@ -2,6 +2,7 @@
 // with a check that the bar's icon sits at the start of its line in each.
 #include "../unit/test_support.h"
 #include "screenshot_support.h"
+#include "item_lookup.h"
 
 #include "core/alert.h"
 #include "core/translator.h"
@@ -55,7 +56,7 @@ private slots:
         QVERIFY2(root, qPrintable(c.errorString()));
         auto *window = qobject_cast<QQuickWindow *>(root.get());
         QVERIFY(window);
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(windowReady(window));
         QMetaObject::invokeMethod(root->property("dialog").value<QObject *>(), "open");
         alert::alert(language == QLatin1String("fa") ? QStringLiteral("تراکنش با موفقیت ذخیره شد") : QStringLiteral("The transaction was saved"),
                      language == QLatin1String("fa") ? QStringLiteral("تراکنش‌ها") : QStringLiteral("Transactions"));

@@ -87,7 +87,7 @@ private slots:
         QVERIFY(window);
         // The host shows the window after its first frame; here the test does.
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(windowReady(window));
 
         if (m_case == QLatin1String("signed_in")) {
             QCOMPARE(constant::getData(QStringLiteral("token")).value_or(QString()), token);

@@ -92,7 +92,7 @@ private slots:
         m_engine = app_main::createEngine();
         m_host = std::make_unique<FormHost>(m_engine);
         QVERIFY(window());
-        QVERIFY(QTest::qWaitForWindowExposed(window()));
+        QVERIFY(windowReady(window()));
     }
     void init()
     {

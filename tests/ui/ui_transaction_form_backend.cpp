@@ -145,7 +145,7 @@ private slots:
 
         m_engine = app_main::createEngine();
         m_host = std::make_unique<FormHost>(m_engine);
-        QVERIFY(QTest::qWaitForWindowExposed(m_host->window()));
+        QVERIFY(windowReady(m_host->window()));
     }
     void init()
     {

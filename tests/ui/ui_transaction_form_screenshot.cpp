@@ -136,7 +136,7 @@ private slots:
         Translator::instance().setLanguage(language);
         FormHost host(m_engine, kCards);
         QVERIFY(host.window());
-        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        QVERIFY(windowReady(host.window()));
         const QImage shot = saveScreenshot(host.window(), u"transaction_cards_"_qs + language);
         QVERIFY(showsSomething(shot));
 
@@ -193,7 +193,7 @@ private slots:
     {
         Translator::instance().setLanguage(u"en"_qs);
         FormHost host(m_engine, "TransactionCard { objectName: \"recordCard\"; width: 386; showContact: true; showTime: true }");
-        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        QVERIFY(windowReady(host.window()));
         Transaction t;
         t.id = 9;
         t.contactId = 3;
@@ -229,7 +229,7 @@ private slots:
         QFETCH(bool, edit);
         Translator::instance().setLanguage(language);
         FormHost host(m_engine, "Text { anchors.centerIn: parent; text: \"Ravanik\"; font.pixelSize: 40; color: \"#888\" }");
-        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        QVERIFY(windowReady(host.window()));
         TransactionController controller;
         QVariantMap props{{u"controller"_qs, QVariant::fromValue<QObject *>(&controller)}};
         if (edit) {
@@ -280,7 +280,7 @@ private slots:
         QFETCH(QString, language);
         Translator::instance().setLanguage(language);
         FormHost host(m_engine);
-        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        QVERIFY(windowReady(host.window()));
         Navigator::instance().openDialog(u"widgets/pickers/TimePickerDialog"_qs, {{u"hour"_qs, 14}, {u"minute"_qs, 5}});
         QVERIFY(host.waitFor("timePicker"));
         const QImage shot = saveScreenshot(host.window(), u"time_picker_"_qs + language);
@@ -301,7 +301,7 @@ private slots:
         QFETCH(QString, language);
         Translator::instance().setLanguage(language);
         FormHost host(m_engine);
-        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        QVERIFY(windowReady(host.window()));
         // A receipt-like picture: white paper with lines, on a dark table.
         QImage img(600, 900, QImage::Format_RGB32);
         img.fill(QColor(u"#5D4037"_qs));

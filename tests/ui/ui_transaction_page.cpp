@@ -183,7 +183,7 @@ private slots:
 
         m_engine = app_main::createEngine();
         m_host = std::make_unique<FormHost>(m_engine, "TransactionPage { anchors.fill: parent }");
-        QVERIFY(QTest::qWaitForWindowExposed(m_host->window()));
+        QVERIFY(windowReady(m_host->window()));
         QVERIFY(page());
     }
     void init()

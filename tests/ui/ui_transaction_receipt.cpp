@@ -92,7 +92,7 @@ private slots:
 
         FormHost host(m_engine, kPage);
         QVERIFY(host.window());
-        QVERIFY(QTest::qWaitForWindowExposed(host.window()));
+        QVERIFY(windowReady(host.window()));
         QVERIFY(showsSomething(saveScreenshot(host.window(), u"transaction_receipt_"_qs + language)));
 
         auto *page = childItem(host.window(), "receiptPage");
