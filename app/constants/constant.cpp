@@ -9,9 +9,13 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QDeadlineTimer>
 #include <QSettings>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
 #include <deque>
+#include <memory>
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -30,6 +34,105 @@ bool &storeAvailable()
     static bool available = true;
     return available;
 }
+
+// The protected store's jobs all run on one thread of their own, so the keychain
+// library's job queue lives there as well: a read at start (bus round trips and a key
+// exchange) takes tens of milliseconds, and the start goes on meanwhile. The answer of
+// each job comes back to the main thread.
+struct JobAnswer
+{
+    QKeychain::Error error = QKeychain::NoError;
+    QString text;
+};
+
+class JobDone : public QObject
+{
+    Q_OBJECT
+public:
+    bool done = false;
+    JobAnswer answer;
+signals:
+    void finished();
+};
+
+// Deleted on the main thread whichever side lets go of it last.
+std::shared_ptr<JobDone> newJobDone()
+{
+    return std::shared_ptr<JobDone>(new JobDone, [](JobDone *d) { d->deleteLater(); });
+}
+
+class KeychainThread
+{
+public:
+    // Made at the first job and never destroyed: a thread object destroyed while its
+    // thread still runs would abort the process.
+    static KeychainThread &instance()
+    {
+        static KeychainThread *t = new KeychainThread;
+        return *t;
+    }
+
+    enum Kind { Read, Write, Delete };
+
+    // Starts a job there; `done` (a main-thread object) gets the answer.
+    void start(Kind kind, const QString &key, const QString &value, const std::shared_ptr<JobDone> &done)
+    {
+        const QString svc = service();
+        ++m_running;
+        QMetaObject::invokeMethod(m_context, [this, kind, key, value, svc, done] {
+            QKeychain::Job *job = nullptr;
+            if (kind == Read) {
+                job = new QKeychain::ReadPasswordJob(svc);
+            } else if (kind == Write) {
+                auto *w = new QKeychain::WritePasswordJob(svc);
+                w->setTextData(value);
+                job = w;
+            } else {
+                job = new QKeychain::DeletePasswordJob(svc);
+            }
+            job->setAutoDelete(false);
+            job->setKey(key);
+            QObject::connect(job, &QKeychain::Job::finished, job, [this, done](QKeychain::Job *j) {
+                JobAnswer a{j->error(), {}};
+                if (auto *r = qobject_cast<QKeychain::ReadPasswordJob *>(j))
+                    a.text = r->textData();
+                j->deleteLater();
+                if (QCoreApplication *app = QCoreApplication::instance()) {
+                    QMetaObject::invokeMethod(app, [done, a] {
+                        done->answer = a;
+                        done->done = true;
+                        emit done->finished();
+                    }, Qt::QueuedConnection);
+                }
+                --m_running;
+            });
+            job->start();
+        }, Qt::QueuedConnection);
+    }
+
+private:
+    KeychainThread()
+    {
+        m_thread.setObjectName(QStringLiteral("protected store"));
+        m_context = new QObject;
+        m_context->moveToThread(&m_thread);
+        m_thread.start();
+        // Ended with the application: the jobs under way get a bounded time to finish,
+        // then the thread's loop is quit.
+        qAddPostRoutine([] {
+            KeychainThread &t = instance();
+            const QDeadlineTimer deadline(2000);
+            while (t.m_running > 0 && !deadline.hasExpired())
+                QThread::msleep(2);
+            t.m_thread.quit();
+            t.m_thread.wait(QDeadlineTimer(1000));
+        });
+    }
+
+    QThread m_thread;
+    QObject *m_context = nullptr;
+    std::atomic<int> m_running{0};
+};
 
 // One protected entry (the owner's token, the contact's session): its in-memory
 // copy and the ordered queue of its protected-store writes.
@@ -73,22 +176,39 @@ public:
     }
     bool idle() const { return !m_running && m_queue.empty(); }
 
+    // Starts the read without waiting for it; load() then waits for the same read.
+    void prefetch()
+    {
+        if (loaded || m_read)
+            return;
+        m_read = newJobDone();
+        KeychainThread::instance().start(KeychainThread::Read, m_key, {}, m_read);
+    }
+
     QCoro::Task<void> load()
     {
         if (loaded)
             co_return;
-        QKeychain::ReadPasswordJob job(service());
-        job.setAutoDelete(false);
-        job.setKey(m_key);
-        job.start();
-        co_await qCoro(&job, &QKeychain::Job::finished);
+        prefetch();
+        const std::shared_ptr<JobDone> read = m_read;
+        if (!read->done)
+            co_await qCoro(read.get(), &JobDone::finished);
+        if (loaded)
+            co_return;
         loaded = true;
-        if (job.error() == QKeychain::NoError) {
+        m_read.reset();
+        if (read->answer.error == QKeychain::NoError) {
             if (!value)
-                value = job.textData();
-        } else if (job.error() != QKeychain::EntryNotFound) {
+                value = read->answer.text;
+        } else if (read->answer.error != QKeychain::EntryNotFound) {
             unavailable();
         }
+    }
+    void forget()
+    {
+        value.reset();
+        loaded = false;
+        m_read.reset();
     }
 
     void unavailable()
@@ -111,20 +231,12 @@ private:
         while (!m_queue.empty() && storeAvailable()) {
             const std::optional<QString> v = m_queue.front();
             m_queue.pop_front();
-            QKeychain::Job *job = nullptr;
-            if (v) {
-                auto *w = new QKeychain::WritePasswordJob(service());
-                w->setTextData(*v);
-                job = w;
-            } else {
-                job = new QKeychain::DeletePasswordJob(service());
-            }
-            job->setAutoDelete(false);
-            job->setKey(m_key);
-            job->start();
-            co_await qCoro(job, &QKeychain::Job::finished);
-            const auto err = job->error();
-            job->deleteLater();
+            auto done = newJobDone();
+            KeychainThread::instance().start(v ? KeychainThread::Write : KeychainThread::Delete, m_key,
+                                             v.value_or(QString()), done);
+            if (!done->done)
+                co_await qCoro(done.get(), &JobDone::finished);
+            const auto err = done->answer.error;
             if (err != QKeychain::NoError && err != QKeychain::EntryNotFound)
                 unavailable();
         }
@@ -133,6 +245,7 @@ private:
     }
 
     QString m_key;
+    std::shared_ptr<JobDone> m_read;
     std::deque<std::optional<QString>> m_queue;
     bool m_running = false;
 };
@@ -251,6 +364,12 @@ QCoro::Task<void> loadProtected(QString key)
         co_await entry->load();
 }
 
+void prefetchProtected(const QString &key)
+{
+    if (ProtectedToken *entry = ProtectedToken::of(key))
+        entry->prefetch();
+}
+
 QCoro::Task<void> flushProtected()
 {
     for (ProtectedToken *t : {&ProtectedToken::instance(), &ProtectedToken::contact()}) {
@@ -267,10 +386,8 @@ bool protectedStoreAvailable()
 void resetForTests()
 {
     titleCache().reset();
-    for (ProtectedToken *t : {&ProtectedToken::instance(), &ProtectedToken::contact()}) {
-        t->value.reset();
-        t->loaded = false;
-    }
+    for (ProtectedToken *t : {&ProtectedToken::instance(), &ProtectedToken::contact()})
+        t->forget();
 }
 
 } // namespace constant

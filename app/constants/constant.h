@@ -29,6 +29,9 @@ APP_EXPORT QString appTitle(const QString &lang);
 // Reads a protected entry ("token" or "contact_token") from the protected store once
 // at start-up. When the store cannot be reached it is kept in memory for this run only.
 APP_EXPORT QCoro::Task<void> loadProtected(QString key = QStringLiteral("token"));
+// Starts that read without waiting for it, so the start goes on while the store
+// answers; loadProtected then waits for the same read.
+APP_EXPORT void prefetchProtected(const QString &key);
 // Completes when every protected-store write started so far is done.
 APP_EXPORT QCoro::Task<void> flushProtected();
 APP_EXPORT bool protectedStoreAvailable();

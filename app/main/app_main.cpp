@@ -138,8 +138,19 @@ QQuickWindow *rootWindow()
 QCoro::Task<bool> main()
 {
     try {
-        // 1. The toolkit's bindings.
         setIdentity();
+        // 3. The local store, ahead of the rest: a saved session's protected entry is
+        // asked for now and read on the protected store's thread while steps 1 to 6 run.
+        LocalStore::instance().open();
+        bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
+        bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
+        // The owner's session carries the owner's token; the contact mode only its own
+        // session (the contact and its token). Signed out there is none to read, and a
+        // sign-in writes its own.
+        const QString protectedKey = isLogin ? QStringLiteral("token") : QStringLiteral("contact_token");
+        if (isLogin || isContactLogin)
+            constant::prefetchProtected(protectedKey);
+        // 1. The toolkit's bindings.
         QQmlApplicationEngine *engine = newEngine();
         // The interface's types compile on the engine's loader thread while the rest
         // of the start runs here; the load in step 10 then finds them ready.
@@ -147,8 +158,7 @@ QCoro::Task<bool> main()
         loadFonts();
         // 2. Languages, with the saved choice restored ("fa" when none).
         Translator::instance().restore();
-        // 3. The local store.
-        LocalStore::instance().open();
+        // (3.) The preferences file kept private.
         constant::restrictFiles();
         // 4. The box store with its box "cache".
         if (!CacheService::open())
@@ -157,19 +167,13 @@ QCoro::Task<bool> main()
         co_await WindowControl::instance().ensureInitialized();
         // 6. Window set-up, not waited for.
         setUpWindow();
-        // 7. Session flags.
-        bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
-        bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
-        // A session's token comes from the protected store before any request needs it;
-        // signed out there is none to read, and a sign-in writes its own.
+        // 7. Session flags (read above). A session's token is in memory before any
+        // request needs it.
         if (isLogin || isContactLogin) {
-            // The owner's session carries the owner's token; the contact mode only its
-            // own session (the contact and its token).
-            const QString key = isLogin ? QStringLiteral("token") : QStringLiteral("contact_token");
-            co_await constant::loadProtected(key);
+            co_await constant::loadProtected(protectedKey);
             // A saved session whose token cannot be read back could not make a single
             // request: start signed out and say why.
-            if (isLogin ? constant::getData(key).value_or(QString()).isEmpty() : !ContactService::session()) {
+            if (isLogin ? constant::getData(protectedKey).value_or(QString()).isEmpty() : !ContactService::session()) {
                 qCWarning(lcStartup, "the saved session's token cannot be read; starting signed out");
                 LocalStore::instance().write(QStringLiteral("isLogin"), false);
                 LocalStore::instance().write(QStringLiteral("isContactLogin"), false);

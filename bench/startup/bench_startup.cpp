@@ -26,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <optional>
 
@@ -113,6 +114,9 @@ class PrivateKeyring
 public:
     ~PrivateKeyring()
     {
+        // This process holds a connection to that bus (it wrote the saved session), and
+        // the bus library ends a process whose session bus goes away with SIGTERM.
+        std::signal(SIGTERM, SIG_IGN);
         stopProcess(m_keyring);
         stopProcess(m_bus);
     }
