@@ -70,7 +70,9 @@ class UiPinScreens : public QObject
         return QTest::qWaitFor([&] {
             QQuickItem *list = itemsNamed(m_window->contentItem(), QStringLiteral("pinSettingsList")).value(0);
             QQuickItem *view = list ? itemsNamed(list->parentItem(), QStringLiteral("pinEntry")).value(0) : nullptr;
-            return view && list->opacity() == (on ? 0.0 : 1.0) && view->opacity() == (on ? 1.0 : 0.0);
+            // Within a hair: an animation's last frame on a loaded machine may stop short.
+            auto near = [](qreal a, qreal b) { return qAbs(a - b) < 0.001; };
+            return view && near(list->opacity(), on ? 0.0 : 1.0) && near(view->opacity(), on ? 1.0 : 0.0);
         }, 3000);
     }
     QString lastAlert() const
