@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
+#include <QCoroSignal>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -215,6 +216,42 @@ int ApiHelper::requestTimeoutMs()
     return (ok && seconds > 0 ? seconds : 30) * 1000;
 }
 
+namespace {
+// Requests made while the start holds them wait for `released`.
+class RequestHold : public QObject
+{
+    Q_OBJECT
+public:
+    static RequestHold &instance()
+    {
+        static RequestHold h;
+        return h;
+    }
+    bool held = false;
+signals:
+    void released();
+};
+} // namespace
+
+void ApiHelper::holdRequests()
+{
+    RequestHold::instance().held = true;
+}
+
+void ApiHelper::releaseRequests()
+{
+    RequestHold &hold = RequestHold::instance();
+    if (!hold.held)
+        return;
+    hold.held = false;
+    emit hold.released();
+}
+
+bool ApiHelper::requestsHeld()
+{
+    return RequestHold::instance().held;
+}
+
 QNetworkAccessManager &ApiHelper::network()
 {
     static QPointer<QNetworkAccessManager> manager;
@@ -347,6 +384,9 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
     if (!isAllowedUrl(target))
         throw ApiTransportError(QStringLiteral("Refused to send to an address that is not https: ") + target.host());
 
+    while (requestsHeld())
+        co_await qCoro(&RequestHold::instance(), &RequestHold::released);
+
     method = method.toUpper();
     QNetworkRequest request(target);
     // A backend that takes the connection and never answers must not hold a screen.
@@ -433,3 +473,5 @@ QCoro::Task<WriteAnswer> ApiHelper::writeAnswer(QByteArray method, QString url, 
     out.body = value;
     co_return out;
 }
+
+#include "api_helper.moc"

@@ -90,6 +90,13 @@ public:
     static QCoro::Task<ApiAnswer> send(QByteArray method, QString url, FormBody body = {},
                                        QMap<QString, QString> headers = {});
 
+    // While held, requests wait before they are sent; released, the waiting ones go in
+    // the order they were made. The start holds them while it builds its first screen,
+    // so that screen is drawn before their answers are read.
+    static void holdRequests();
+    static void releaseRequests();
+    static bool requestsHeld();
+
     // A write that shows nothing: the answer as WriteAnswer. A `message` that is not
     // text or a `success` that is not a boolean throws ParseError; transport errors (a
     // 200 body that is not JSON among them) propagate. The caller tells the user.

@@ -12,6 +12,7 @@
 #include "core/translator.h"
 #include "main/init_controllers.h"
 #include "platform/window_control.h"
+#include "helpers/api_helper.h"
 #include "services/contact_service.h"
 #include "constants/cache_service.h"
 
@@ -26,6 +27,7 @@
 #include <QQmlComponent>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
 #include <exception>
 #include <memory>
 
@@ -190,15 +192,25 @@ QCoro::Task<bool> main()
             isContactLogin = false;
         // 9. The saved theme mode.
         ThemeMode::instance().start(ThemeMode::savedMode());
-        // 10. The interface.
+        // 10. The interface. The requests its screens make wait until it has drawn its
+        // first frame, so that frame does not wait for their answers to be read; a
+        // window that draws nothing holds them for a second at most.
+        ApiHelper::holdRequests();
         engine->setInitialProperties({{QStringLiteral("isLogin"), isLogin},
                                       {QStringLiteral("isContactLogin"), isContactLogin}});
         engine->load(mainUrl());
         delete warmUp.data();
         delete firstScreenWarmUp.data();
         // The window control is bound to the window by the host's window manager plug-in.
-        if (!rootWindow())
+        QQuickWindow *window = rootWindow();
+        if (!window) {
+            ApiHelper::releaseRequests();
             throw std::runtime_error("the main screen could not be built");
+        }
+        QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
+                         [] { ApiHelper::releaseRequests(); },
+                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QTimer::singleShot(1000, QCoreApplication::instance(), [] { ApiHelper::releaseRequests(); });
         co_return true;
     } catch (const std::exception &e) {
         qCCritical(lcStartup, "start-up stopped: %s", e.what());

@@ -692,6 +692,31 @@ private slots:
         QCOMPARE(alerts(), QString());
     }
 
+    // Requests made while held are not sent until released; then every one goes.
+    void heldRequestsWaitForRelease()
+    {
+        m_server.setAnswer(200, "application/json", "{\"success\":true}");
+        ApiHelper::holdRequests();
+        std::vector<int> done;
+        auto send = [&done](QString url, int n) -> QCoro::Task<void> {
+            co_await ApiHelper::send("GET", url);
+            done.push_back(n);
+        };
+        auto first = send(m_server.url(QStringLiteral("/api/first")), 1);
+        auto second = send(m_server.url(QStringLiteral("/api/second")), 2);
+        QTest::qWait(200);
+        QVERIFY(m_server.requests().isEmpty());
+        QVERIFY(done.empty());
+        ApiHelper::releaseRequests();
+        QTRY_COMPARE(done.size(), size_t(2));
+        QList<QByteArray> paths;
+        for (const auto &r : m_server.requests())
+            paths.append(r.path);
+        std::sort(paths.begin(), paths.end());
+        QCOMPARE(paths, (QList<QByteArray>{"/api/first", "/api/second"}));
+        QVERIFY(!ApiHelper::requestsHeld());
+    }
+
     void baseAddress()
     {
 #ifdef RAVANIK_ALLOW_BACKEND_OVERRIDE
