@@ -186,15 +186,19 @@ QCoro::Task<bool> main()
         // The first screen compiles beside the controllers' start as well.
         QPointer<QQmlComponent> firstScreenWarmUp = new QQmlComponent(
             engine, Navigator::screenUrl(FirstScreen::choose(isLogin, isContactLogin)), QQmlComponent::Asynchronous, engine);
+        // The requests made from here on wait until the first frame is drawn, so it does
+        // not wait for their answers to be read; the contact mode's restore below needs
+        // its answer first, so its requests are held only from step 10.
+        if (!isContactLogin)
+            ApiHelper::holdRequests();
         // 8. Controllers.
         // A contact mode that could not be restored starts at the sign-in screen.
         if (!co_await _initControllers(isContactLogin))
             isContactLogin = false;
         // 9. The saved theme mode.
         ThemeMode::instance().start(ThemeMode::savedMode());
-        // 10. The interface. The requests its screens make wait until it has drawn its
-        // first frame, so that frame does not wait for their answers to be read; a
-        // window that draws nothing holds them for a second at most.
+        // 10. The interface; held requests go at its first frame, or after a second when
+        // the window draws nothing.
         ApiHelper::holdRequests();
         engine->setInitialProperties({{QStringLiteral("isLogin"), isLogin},
                                       {QStringLiteral("isContactLogin"), isContactLogin}});
@@ -203,10 +207,8 @@ QCoro::Task<bool> main()
         delete firstScreenWarmUp.data();
         // The window control is bound to the window by the host's window manager plug-in.
         QQuickWindow *window = rootWindow();
-        if (!window) {
-            ApiHelper::releaseRequests();
+        if (!window)
             throw std::runtime_error("the main screen could not be built");
-        }
         QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
                          [] { ApiHelper::releaseRequests(); },
                          Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
@@ -217,6 +219,7 @@ QCoro::Task<bool> main()
     } catch (...) {
         qCCritical(lcStartup, "start-up stopped");
     }
+    ApiHelper::releaseRequests();
     co_return false;
 }
 
