@@ -2,9 +2,12 @@
 
 // A window of the application's size that hosts Navigator's dialogs with the
 // application's RouteHost, so the transaction form and its pickers open as routes.
+#include "core/controller_registry.h"
 #include "core/navigator.h"
 #include "item_lookup.h"
 
+#include <QCoreApplication>
+#include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -135,3 +138,21 @@ struct ShellWindow
     }
     bool click(const QString &name, QQuickItem *under = nullptr) const { return click(item(name, under)); }
 };
+
+// A fresh shell: the PIN screen, which leads on to the main screen when no PIN is set;
+// true once the main screen's controller is there.
+inline bool backToShell()
+{
+    Navigator::instance().replaceAll(QStringLiteral("auth/PinLockScreen"));
+    return QTest::qWaitFor([] { return ControllerRegistry::instance().hasInstance(QStringLiteral("MainController")); },
+                           5000);
+}
+
+// The end of a screen test's application: its engine, then every controller.
+inline void closeApp(QQmlApplicationEngine *&engine)
+{
+    delete engine;
+    engine = nullptr;
+    ControllerRegistry::instance().reset();
+    QCoreApplication::processEvents();
+}

@@ -161,10 +161,7 @@ private slots:
     void cleanupTestCase()
     {
         QCoro::waitFor(constant::flushProtected());
-        delete m_engine;
-        m_engine = nullptr;
-        ControllerRegistry::instance().reset();
-        QCoreApplication::processEvents();
+        closeApp(m_engine);
     }
 
     void signInScreen()

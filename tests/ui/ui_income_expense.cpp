@@ -116,8 +116,7 @@ class UiIncomeExpense : public QObject, private ShellWindow
     }
     bool openPage()
     {
-        Navigator::instance().replaceAll(QStringLiteral("auth/PinLockScreen"));
-        if (!QTest::qWaitFor([&] { return ControllerRegistry::instance().hasInstance(QStringLiteral("MainController")); }, 5000))
+        if (!backToShell())
             return false;
         QMetaObject::invokeMethod(find<MainController>(), "togglePage", Q_ARG(int, 3));
         return QTest::qWaitFor([&] { return item(QStringLiteral("incomeExpensePage")) && controller(); }, 5000)
@@ -171,10 +170,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        delete m_engine;
-        m_engine = nullptr;
-        ControllerRegistry::instance().reset();
-        QCoreApplication::processEvents();
+        closeApp(m_engine);
     }
 
     void pageShowsTotalsAndEntries_data()

@@ -268,16 +268,12 @@ private slots:
         Translator::instance().setLanguage(QStringLiteral("fa"));
         AlertQueue::instance().clear();
         fail({{"mode", "clear"}});
-        Navigator::instance().replaceAll(QStringLiteral("auth/PinLockScreen"));
-        QVERIFY(QTest::qWaitFor([&] { return ControllerRegistry::instance().hasInstance(QStringLiteral("MainController")); }, 5000));
+        QVERIFY(backToShell());
         QVERIFY(stackIdle());
     }
     void cleanupTestCase()
     {
-        delete m_engine;
-        m_engine = nullptr;
-        ControllerRegistry::instance().reset();
-        QCoreApplication::processEvents();
+        closeApp(m_engine);
     }
 
     void saleOfThreeLines_data()

@@ -234,10 +234,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        delete m_engine;
-        m_engine = nullptr;
-        ControllerRegistry::instance().reset();
-        QCoreApplication::processEvents();
+        closeApp(m_engine);
     }
 
     void listShowsCountSumAndCards_data()

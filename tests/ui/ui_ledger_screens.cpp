@@ -289,10 +289,7 @@ private slots:
     }
     void cleanupTestCase()
     {
-        delete m_engine;
-        m_engine = nullptr;
-        ControllerRegistry::instance().reset();
-        QCoreApplication::processEvents();
+        closeApp(m_engine);
     }
 
     // Dashboard ----------------------------------------------------------------------

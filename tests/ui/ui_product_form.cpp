@@ -148,16 +148,12 @@ private slots:
         Translator::instance().setLanguage(QStringLiteral("fa"));
         AlertQueue::instance().clear();
         QCOMPARE(m_backend.client().post(m_backend.siteRoot() + "/__test/fail", {{"mode", "clear"}}).status, 200);
-        Navigator::instance().replaceAll(QStringLiteral("auth/PinLockScreen"));
-        QVERIFY(QTest::qWaitFor([&] { return ControllerRegistry::instance().hasInstance(QStringLiteral("MainController")); }, 5000));
+        QVERIFY(backToShell());
         QVERIFY(stackIdle());
     }
     void cleanupTestCase()
     {
-        delete m_engine;
-        m_engine = nullptr;
-        ControllerRegistry::instance().reset();
-        QCoreApplication::processEvents();
+        closeApp(m_engine);
     }
 
     // An untouched new form: the name, the sale price and the stock are missing; the
