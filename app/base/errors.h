@@ -24,6 +24,14 @@ public:
     explicit ApiTransportError(const QString &message) : std::runtime_error(message.toStdString()) {}
 };
 
+// A request that needs the saved session's token when that token could not be read
+// back: it fails unsent, and a read does not fall back to its cached copy.
+class APP_EXPORT RequestDropped : public ApiTransportError
+{
+public:
+    RequestDropped() : ApiTransportError(QStringLiteral("The request was dropped before it was sent.")) {}
+};
+
 // A required field of the wrong type in an answer.
 class APP_EXPORT ParseError : public std::runtime_error
 {

@@ -189,10 +189,15 @@ QString backendSiteRoot()
     return base;
 }
 
+namespace {
+const QString kAuthorization = QStringLiteral("Authorization");
+// Stands for the owner's bearer header until send() puts the stored token in.
+const QString kStoredBearer = QStringLiteral("Bearer \x01stored-token");
+} // namespace
+
 QMap<QString, QString> bearerHeader()
 {
-    return {{QStringLiteral("Authorization"),
-             QStringLiteral("Bearer ") + constant::getData(QStringLiteral("token")).value_or(QString())}};
+    return {{kAuthorization, kStoredBearer}};
 }
 
 bool ApiAnswer::isJson() const
@@ -228,6 +233,9 @@ public:
         return h;
     }
     bool held = false;
+    // The saved session's token could not be read back: until a token is stored,
+    // requests that need it fail unsent.
+    bool withoutSession = false;
 signals:
     void released();
 };
@@ -241,6 +249,17 @@ void ApiHelper::holdRequests()
 void ApiHelper::releaseRequests()
 {
     RequestHold &hold = RequestHold::instance();
+    hold.withoutSession = false;
+    if (!hold.held)
+        return;
+    hold.held = false;
+    emit hold.released();
+}
+
+void ApiHelper::releaseRequestsWithoutSession()
+{
+    RequestHold &hold = RequestHold::instance();
+    hold.withoutSession = true;
     if (!hold.held)
         return;
     hold.held = false;
@@ -367,6 +386,8 @@ QCoro::Task<void> ApiHelper::fetchJsonWithCache(QString key, QString url, QMap<Q
         throw ApiUnavailableException(
             read.isJson ? QStringLiteral("Server request failed (%1).").arg(answer.status)
                         : QStringLiteral("The server returned a web verification page instead of API data."));
+    } catch (const RequestDropped &) {
+        throw;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -386,6 +407,13 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
 
     while (requestsHeld())
         co_await qCoro(&RequestHold::instance(), &RequestHold::released);
+    const auto bearer = headers.find(kAuthorization);
+    if (bearer != headers.end() && *bearer == kStoredBearer) {
+        const QString token = constant::getData(QStringLiteral("token")).value_or(QString());
+        if (token.isEmpty() && RequestHold::instance().withoutSession)
+            throw RequestDropped();
+        *bearer = QStringLiteral("Bearer ") + token;
+    }
 
     method = method.toUpper();
     QNetworkRequest request(target);
@@ -425,6 +453,7 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
     co_await raw;
 
     const QNetworkReply::NetworkError error = raw->error();
+
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error != QNetworkReply::NoError && !(isHttpStatusError(error) && status.isValid())) {
         qCWarning(lcApi, "request to %s failed (network error %d)", qPrintable(host), int(error));

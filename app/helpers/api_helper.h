@@ -21,7 +21,8 @@ class QUrl;
 // The backend's base address (ends in "/api") and its site root (without "/api").
 APP_EXPORT QString backendBaseUrl();
 APP_EXPORT QString backendSiteRoot();
-// {"Authorization": "Bearer <stored token>"}.
+// {"Authorization": "Bearer <stored token>"}, with the token as stored when the
+// request is sent: a request the start holds goes with the token read back meanwhile.
 APP_EXPORT QMap<QString, QString> bearerHeader();
 
 // A raw answer of a direct request.
@@ -92,9 +93,13 @@ public:
 
     // While held, requests wait before they are sent; released, the waiting ones go in
     // the order they were made. The start holds them while it builds its first screen,
-    // so that screen is drawn before their answers are read.
+    // so that screen is drawn before their answers are read, and while it reads the
+    // saved session's token back. Released without the session (its token could not be
+    // read), those that carry bearerHeader() fail with RequestDropped, unsent, until a
+    // token is stored or requests are released again; the others go.
     static void holdRequests();
     static void releaseRequests();
+    static void releaseRequestsWithoutSession();
     static bool requestsHeld();
 
     // A write that shows nothing: the answer as WriteAnswer. A `message` that is not

@@ -111,6 +111,34 @@ QQmlApplicationEngine *newEngine()
     return engine;
 }
 
+// A saved session whose token cannot be read back could not make a single request:
+// the flags say signed out, and the user is told why.
+void signOutUnreadableSession()
+{
+    qCWarning(lcStartup, "the saved session's token cannot be read; starting signed out");
+    LocalStore::instance().write(QStringLiteral("isLogin"), false);
+    LocalStore::instance().write(QStringLiteral("isContactLogin"), false);
+    alert::alert(trk("session_token_unreadable"), trk("login_button"), std::nullopt, false);
+}
+
+// After the first frame: the owner's token is read back, then the held requests go.
+// Without a token those that need it fail unsent, and the sign-in screen replaces the
+// session's screens.
+QCoro::Task<void> releaseHeldRequests(bool ownerSession)
+{
+    if (ownerSession) {
+        const QString key = QStringLiteral("token");
+        co_await constant::loadProtected(key);
+        if (constant::getData(key).value_or(QString()).isEmpty()) {
+            ApiHelper::releaseRequestsWithoutSession();
+            signOutUnreadableSession();
+            Navigator::instance().replaceAll(FirstScreen::choose(false, false));
+            co_return;
+        }
+    }
+    ApiHelper::releaseRequests();
+}
+
 const QUrl &mainUrl()
 {
     static const QUrl url(QStringLiteral("qrc:/Ravanik/qml/MyApp.qml"));
@@ -141,17 +169,20 @@ QCoro::Task<bool> main()
 {
     try {
         setIdentity();
-        // 3. The local store, ahead of the rest: a saved session's protected entry is
+        // 3. The local store, ahead of the rest: a contact session's protected entry is
         // asked for now and read on the protected store's thread while steps 1 to 6 run.
         LocalStore::instance().open();
         bool isLogin = LocalStore::instance().readBool(QStringLiteral("isLogin"));
         bool isContactLogin = LocalStore::instance().readBool(QStringLiteral("isContactLogin"));
-        // The owner's session carries the owner's token; the contact mode only its own
-        // session (the contact and its token). Signed out there is none to read, and a
-        // sign-in writes its own.
-        const QString protectedKey = isLogin ? QStringLiteral("token") : QStringLiteral("contact_token");
-        if (isLogin || isContactLogin)
-            constant::prefetchProtected(protectedKey);
+        // The owner's token is read only once the first frame is drawn: the requests
+        // that carry it are held until then anyway, and the protected store's bus round
+        // trips and key exchange would only slow the first screen down. The contact
+        // mode's restore below needs its session (the contact and its token) first.
+        // Signed out there is none to read, and a sign-in writes its own.
+        const bool contactSessionFirst = isContactLogin && !isLogin;
+        const QString contactKey = QStringLiteral("contact_token");
+        if (contactSessionFirst)
+            constant::prefetchProtected(contactKey);
         // 1. The toolkit's bindings.
         QQmlApplicationEngine *engine = newEngine();
         // The interface's types compile on the engine's loader thread while the rest
@@ -169,18 +200,15 @@ QCoro::Task<bool> main()
         co_await WindowControl::instance().ensureInitialized();
         // 6. Window set-up, not waited for.
         setUpWindow();
-        // 7. Session flags (read above). A session's token is in memory before any
-        // request needs it.
-        if (isLogin || isContactLogin) {
-            co_await constant::loadProtected(protectedKey);
+        // 7. Session flags (read above). The contact's session is in memory before its
+        // restore needs it; the owner's token before the held requests go.
+        if (contactSessionFirst) {
+            co_await constant::loadProtected(contactKey);
             // A saved session whose token cannot be read back could not make a single
             // request: start signed out and say why.
-            if (isLogin ? constant::getData(protectedKey).value_or(QString()).isEmpty() : !ContactService::session()) {
-                qCWarning(lcStartup, "the saved session's token cannot be read; starting signed out");
-                LocalStore::instance().write(QStringLiteral("isLogin"), false);
-                LocalStore::instance().write(QStringLiteral("isContactLogin"), false);
-                isLogin = isContactLogin = false;
-                alert::alert(trk("session_token_unreadable"), trk("login_button"), std::nullopt, false);
+            if (!ContactService::session()) {
+                signOutUnreadableSession();
+                isContactLogin = false;
             }
         }
         // The first screen compiles beside the controllers' start as well.
@@ -209,10 +237,16 @@ QCoro::Task<bool> main()
         QQuickWindow *window = rootWindow();
         if (!window)
             throw std::runtime_error("the main screen could not be built");
-        QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
-                         [] { ApiHelper::releaseRequests(); },
+        auto firstFrame = std::make_shared<bool>(false);
+        auto afterFirstFrame = [firstFrame, isLogin] {
+            if (*firstFrame)
+                return;
+            *firstFrame = true;
+            releaseHeldRequests(isLogin);
+        };
+        QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(), afterFirstFrame,
                          Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
-        QTimer::singleShot(1000, QCoreApplication::instance(), [] { ApiHelper::releaseRequests(); });
+        QTimer::singleShot(1000, QCoreApplication::instance(), afterFirstFrame);
         co_return true;
     } catch (const std::exception &e) {
         qCCritical(lcStartup, "start-up stopped: %s", e.what());

@@ -1,7 +1,7 @@
 // The whole start-up as the host runs it, against the stand-in backend, one case per
 // process (RAVANIK_STARTUP_CASE): a signed-out start shows the sign-in screen and no
-// update prompt; a signed-in start restores the token from the protected store before
-// the user is fetched; a newer published version brings the update prompt; a saved
+// update prompt; a signed-in start restores the token from the protected store after
+// its first frame and before the user is fetched; a newer published version brings the update prompt; a saved
 // session whose token cannot be read back starts at the sign-in screen with a message.
 #include "../unit/test_support.h"
 #include "standin_process.h"
@@ -90,7 +90,9 @@ private slots:
         QVERIFY(windowReady(window));
 
         if (m_case == QLatin1String("signed_in")) {
-            QCOMPARE(constant::getData(QStringLiteral("token")).value_or(QString()), token);
+            // Read back once the first frame is drawn; the user request, held until
+            // then, carries it (the stand-in refuses it otherwise).
+            QTRY_COMPARE_WITH_TIMEOUT(constant::getData(QStringLiteral("token")).value_or(QString()), token, 8000);
             auto *auth = ControllerRegistry::instance().find<AuthController>();
             QVERIFY(auth);
             QVERIFY(QTest::qWaitFor([&] { return auth->hasUser(); }, 8000));
@@ -98,7 +100,10 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("mainScreen")); }, 5000));
         } else if (m_case == QLatin1String("token_lost")) {
             QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("loginScreen")); }, 5000));
-            QVERIFY(!find(window->contentItem(), QStringLiteral("mainScreen")));
+            QTRY_VERIFY_WITH_TIMEOUT(!find(window->contentItem(), QStringLiteral("mainScreen")), 5000);
+            // The session's requests were dropped unsent: a refused one would add an
+            // alert of its own to the session's.
+            QTest::qWait(300);
             QVERIFY(!LocalStore::instance().readBool(QStringLiteral("isLogin")));
             const auto history = AlertQueue::instance().history();
             QCOMPARE(history.size(), 1);

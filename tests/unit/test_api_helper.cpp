@@ -717,6 +717,50 @@ private slots:
         QVERIFY(!ApiHelper::requestsHeld());
     }
 
+    // A held request carries the token stored by the time it goes, not the one (none)
+    // there was when it was made: the start reads the token back while requests wait.
+    void heldRequestCarriesTheTokenReadMeanwhile()
+    {
+        constant::clearData({QStringLiteral("token")});
+        m_server.setAnswer(200, "application/json", envelope(kFresh));
+        ApiHelper::holdRequests();
+        auto task = capture(fetch(m_server.url(QStringLiteral("/api/held")), bearerHeader()));
+        constant::saveData(QStringLiteral("token"), QStringLiteral("read-back"));
+        ApiHelper::releaseRequests();
+        QCOMPARE(QCoro::waitFor(std::move(task)).result, kFresh);
+        QCOMPARE(m_server.requests().value(0).header("Authorization"), QByteArray("Bearer read-back"));
+    }
+
+    // Released without the session: held and later requests that need its token fail
+    // unsent, a read shows neither its cached copy nor an alert; a request without the
+    // token goes, and once a token is stored so do the others.
+    void releasedWithoutSession()
+    {
+        constant::clearData({QStringLiteral("token")});
+        m_server.setAnswer(200, "application/json", envelope(kFresh));
+        putCached(kCached);
+        ApiHelper::holdRequests();
+        auto read = capture(fetch(m_server.url(QStringLiteral("/api/read")), bearerHeader()));
+        auto write = capture(ApiHelper::writeAnswer("POST", m_server.url(QStringLiteral("/api/write")), {}, bearerHeader()));
+        auto open = capture(fetch(m_server.url(QStringLiteral("/api/currencies")), {}, QStringLiteral("currencies")));
+        ApiHelper::releaseRequestsWithoutSession();
+        QVERIFY(!ApiHelper::requestsHeld());
+        const Outcome r = QCoro::waitFor(std::move(read));
+        QCOMPARE(r.result, QString());
+        QCOMPARE(r.error, QStringLiteral("transport"));
+        QCOMPARE(QCoro::waitFor(std::move(write)).error, QStringLiteral("transport"));
+        QCOMPARE(run(fetch(m_server.url(QStringLiteral("/api/later")), bearerHeader())).error, QStringLiteral("transport"));
+        QCOMPARE(QCoro::waitFor(std::move(open)).result, kFresh);
+        QCOMPARE(m_server.requests().size(), 1);
+        QCOMPARE(m_server.requests().value(0).path, QByteArray("/api/currencies"));
+        QCOMPARE(alerts(), QString());
+
+        constant::saveData(QStringLiteral("token"), QStringLiteral("signed-in"));
+        QCOMPARE(run(fetch(m_server.url(QStringLiteral("/api/after")), bearerHeader())).result, kFresh);
+        QCOMPARE(m_server.requests().value(1).header("Authorization"), QByteArray("Bearer signed-in"));
+        ApiHelper::releaseRequests();
+    }
+
     void baseAddress()
     {
 #ifdef RAVANIK_ALLOW_BACKEND_OVERRIDE
