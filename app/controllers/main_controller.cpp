@@ -7,9 +7,14 @@ QString MainController::defaultBookName()
     return QStringLiteral("دفتر پیش فرض");
 }
 
+QString MainController::homePage()
+{
+    return QStringLiteral("pages/HomePage");
+}
+
 MainController::MainController(QObject *parent)
     : ControllerBase(parent),
-      m_pages{QStringLiteral("pages/HomePage"), QStringLiteral("pages/contacts/ContactPage"),
+      m_pages{homePage(), QStringLiteral("pages/contacts/ContactPage"),
               QStringLiteral("pages/transactions/TransactionPage"),
               QStringLiteral("pages/income_expenses/IncomeExpensePage"), QStringLiteral("pages/products/ProductPage")},
       m_bookName(defaultBookName())

@@ -22,6 +22,8 @@ class APP_EXPORT MainController : public ControllerBase
 
 public:
     static QString defaultBookName();
+    // The first page of the bottom bar, shown when the shell opens.
+    static QString homePage();
 
     explicit MainController(QObject *parent = nullptr);
 

@@ -10,6 +10,7 @@
 #include "core/navigator.h"
 #include "core/theme_mode.h"
 #include "core/translator.h"
+#include "controllers/main_controller.h"
 #include "main/init_controllers.h"
 #include "platform/window_control.h"
 #include "helpers/api_helper.h"
@@ -186,8 +187,15 @@ QCoro::Task<bool> main()
         // 1. The toolkit's bindings.
         QQmlApplicationEngine *engine = newEngine();
         // The interface's types compile on the engine's loader thread while the rest
-        // of the start runs here; the load in step 10 then finds them ready.
-        QPointer<QQmlComponent> warmUp = new QQmlComponent(engine, mainUrl(), QQmlComponent::Asynchronous, engine);
+        // of the start runs here; the load in step 10 then finds them ready: the root,
+        // the first screen as the flags choose it (a contact mode that cannot be restored
+        // compiles the sign-in screen then) and, for the owner, the shell's first page.
+        QList<QUrl> warmUpUrls{mainUrl(), Navigator::screenUrl(FirstScreen::choose(isLogin, isContactLogin))};
+        if (isLogin)
+            warmUpUrls.append(Navigator::screenUrl(MainController::homePage()));
+        QList<QPointer<QQmlComponent>> warmUps;
+        for (const QUrl &url : warmUpUrls)
+            warmUps.append(new QQmlComponent(engine, url, QQmlComponent::Asynchronous, engine));
         loadFonts();
         // 2. Languages, with the saved choice restored ("fa" when none).
         Translator::instance().restore();
@@ -211,9 +219,6 @@ QCoro::Task<bool> main()
                 isContactLogin = false;
             }
         }
-        // The first screen compiles beside the controllers' start as well.
-        QPointer<QQmlComponent> firstScreenWarmUp = new QQmlComponent(
-            engine, Navigator::screenUrl(FirstScreen::choose(isLogin, isContactLogin)), QQmlComponent::Asynchronous, engine);
         // The requests made from here on wait until the first frame is drawn, so it does
         // not wait for their answers to be read; the contact mode's restore below needs
         // its answer first, so its requests are held only from step 10.
@@ -231,8 +236,8 @@ QCoro::Task<bool> main()
         engine->setInitialProperties({{QStringLiteral("isLogin"), isLogin},
                                       {QStringLiteral("isContactLogin"), isContactLogin}});
         engine->load(mainUrl());
-        delete warmUp.data();
-        delete firstScreenWarmUp.data();
+        for (const QPointer<QQmlComponent> &c : warmUps)
+            delete c.data();
         // The window control is bound to the window by the host's window manager plug-in.
         QQuickWindow *window = rootWindow();
         if (!window)

@@ -19,10 +19,23 @@ Item {
         return !unlocked && PinLock.isEnabledNow()
     }
 
+    // The entry and what it needs (its animation's module among them) are compiled
+    // only while locked.
+    Loader {
+        id: lockLoader
+        anchors.fill: parent
+        active: lock.locked
+        source: active ? Qt.resolvedUrl("PinLockView.qml") : ""
+    }
+    Connections {
+        target: lockLoader.item
+        ignoreUnknownSignals: true
+        function onUnlock() { lock.unlocked = true }
+    }
     Loader {
         anchors.fill: parent
-        active: lock.locked || !lock.contactMode
-        sourceComponent: lock.locked ? lockView : guarded
+        active: !lock.locked && !lock.contactMode
+        sourceComponent: guarded
     }
     // Compiled only in the contact mode.
     Loader {
@@ -35,32 +48,5 @@ Item {
     Component {
         id: guarded
         MainScreen {}
-    }
-
-    Component {
-        id: lockView
-        Page {
-            objectName: "pinLockView"
-            background: Rectangle { color: ThemeMode.theme.scaffold }
-            PinEntryView {
-                id: entry
-                objectName: "pinEntry"
-                anchors.fill: parent
-                title: AppInfo.title
-                subtitle: qsTr("security_pin_lock_instruction")
-                Component.onCompleted: Qt.callLater(entry.forceActiveFocus)
-                onEntered: (pin) => {
-                    const result = PinLock.check(pin)
-                    if (result === "accepted") {
-                        Haptics.lightImpact()
-                        lock.unlocked = true
-                    } else if (result === "waiting") {
-                        entry.clear()
-                    } else {
-                        entry.reject(qsTr("security_pin_invalid"))
-                    }
-                }
-            }
-        }
     }
 }

@@ -198,56 +198,19 @@ Flickable {
             }
         }
 
-        // No current book (none chosen, or it was deleted), or it could not be read.
-        Rectangle {
-            objectName: "noBook"
+        // No current book, or it could not be read; made only then.
+        Loader {
+            id: noBookLoader
+            readonly property bool wanted: !dashboard.hasBook && !dashboard.loadingBook
             Layout.fillWidth: true
-            visible: !dashboard.hasBook && !dashboard.loadingBook
-            implicitHeight: noBookColumn.implicitHeight + 36
-            radius: 20
-            color: dashboard.theme.card
-            border.color: dashboard.theme.divider
-            ColumnLayout {
-                id: noBookColumn
-                x: 18
-                y: 18
-                width: parent.width - 36
-                spacing: 12
-                Icon {
-                    Layout.alignment: Qt.AlignHCenter
-                    name: dashboard.books && dashboard.books.bookFailed ? "cloud_off" : "menu_book"
-                    size: 44
-                    color: dashboard.theme.primary
-                }
-                Text {
-                    objectName: "noBookText"
-                    Layout.fillWidth: true
-                    text: dashboard.books && dashboard.books.bookFailed ? qsTr("book_load_failed") : qsTr("no_current_book")
-                    wrapMode: Text.Wrap
-                    horizontalAlignment: Text.AlignHCenter
-                    font.pixelSize: 15
-                    font.family: "Vazirmatn"
-                    color: dashboard.theme.text
-                }
-                AppButton {
-                    objectName: "chooseBookButton"
-                    Layout.fillWidth: true
-                    buttonHeight: 46
-                    text: qsTr("select_book")
-                    iconName: "menu_book"
-                    color: dashboard.theme.primary
-                    pressedAction: function() { dashboard.openChooser() }
-                }
-                AppButton {
-                    objectName: "retryBookButton"
-                    Layout.fillWidth: true
-                    visible: dashboard.books ? dashboard.books.bookFailed : false
-                    buttonHeight: 46
-                    text: qsTr("retry")
-                    iconName: "refresh"
-                    color: "#607D8B"
-                    pressedAction: function() { dashboard.books.loadDefault() }
-                }
+            visible: wanted
+            onWantedChanged: place()
+            Component.onCompleted: place()
+            function place() {
+                if (wanted)
+                    setSource(Qt.resolvedUrl("NoBookCard.qml"), { dashboard: dashboard })
+                else
+                    source = ""
             }
         }
 
