@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDBusReply>
 #include <QDBusVariant>
 #include <QQmlEngine>
@@ -9,6 +10,26 @@
 
 namespace {
 const QString kKey = QStringLiteral("theme_mode");
+const QString kDesktopKey = QStringLiteral("theme_desktop");
+constexpr int kDesktopTimeoutMs = 300;
+
+// The desktop's last answer: dark, light or none; nothing when never kept.
+std::optional<std::optional<bool>> keptDesktop()
+{
+    const QString v = QSettings().value(kDesktopKey).toString();
+    if (v == QLatin1String("dark"))
+        return std::optional<bool>(true);
+    if (v == QLatin1String("light"))
+        return std::optional<bool>(false);
+    if (v == QLatin1String("none"))
+        return std::optional<bool>();
+    return std::nullopt;
+}
+
+void keepDesktop(std::optional<bool> dark)
+{
+    QSettings().setValue(kDesktopKey, !dark ? QStringLiteral("none") : *dark ? QStringLiteral("dark") : QStringLiteral("light"));
+}
 bool validMode(const QString &m)
 {
     return m == QLatin1String("light") || m == QLatin1String("dark") || m == QLatin1String("system");
@@ -60,8 +81,13 @@ bool ThemeMode::dark() const
         return false;
     if (!m_systemKnown) {
         auto *self = const_cast<ThemeMode *>(this);
-        self->m_systemDark = desktopPrefersDark();
         self->m_systemKnown = true;
+        if (const auto kept = keptDesktop()) {
+            self->m_systemDark = *kept;
+        } else {
+            self->m_systemDark = desktopPrefersDark();
+            keepDesktop(self->m_systemDark);
+        }
     }
     return m_systemDark.value_or(false);
 }
@@ -73,16 +99,63 @@ void ThemeMode::setSystemDarkForTests(std::optional<bool> dark)
     emit changed();
 }
 
+void ThemeMode::forgetDesktopForTests()
+{
+    m_systemDark.reset();
+    m_systemKnown = false;
+}
+
+QDBusMessage ThemeMode::desktopQuestion()
+{
+    QDBusMessage msg = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
+    msg << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
+    return msg;
+}
+
 std::optional<bool> ThemeMode::desktopPrefersDark()
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return std::nullopt;
-    QDBusMessage msg = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.Settings"), QStringLiteral("Read"));
-    msg << QStringLiteral("org.freedesktop.appearance") << QStringLiteral("color-scheme");
-    const QDBusMessage reply = bus.call(msg, QDBus::Block, 300);
+    return desktopAnswer(bus.call(desktopQuestion(), QDBus::Block, kDesktopTimeoutMs));
+}
+
+void ThemeMode::refreshDesktop()
+{
+    if (m_mode != QLatin1String("system"))
+        return;
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        takeDesktopAnswer(std::nullopt);
+        return;
+    }
+    auto *watcher = new QDBusPendingCallWatcher(bus.asyncCall(desktopQuestion(), kDesktopTimeoutMs), this);
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher *w) {
+        w->deleteLater();
+        // A desktop too slow to answer this time keeps the answer in use.
+        const QDBusMessage reply = w->reply();
+        if (reply.type() == QDBusMessage::ErrorMessage
+            && reply.errorName() == QLatin1String("org.freedesktop.DBus.Error.NoReply"))
+            return;
+        takeDesktopAnswer(desktopAnswer(reply));
+    });
+}
+
+void ThemeMode::takeDesktopAnswer(std::optional<bool> dark)
+{
+    keepDesktop(dark);
+    if (m_systemKnown && dark == m_systemDark)
+        return;
+    m_systemDark = dark;
+    m_systemKnown = true;
+    if (m_mode == QLatin1String("system"))
+        emit changed();
+}
+
+std::optional<bool> ThemeMode::desktopAnswer(const QDBusMessage &reply)
+{
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return std::nullopt;
     // The value comes wrapped in one or two variants.

@@ -7,11 +7,14 @@
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
+class QDBusMessage;
 class QQmlEngine;
 class QJSEngine;
 
 // Light, dark or following the desktop; the choice is kept in the preferences
-// store under "theme_mode".
+// store under "theme_mode". Following the desktop, a start takes the desktop's last
+// answer, kept under "theme_desktop", and asks again once its first frame is drawn;
+// only the very first start asks before it draws.
 class APP_EXPORT ThemeMode : public QObject
 {
     Q_OBJECT
@@ -41,12 +44,20 @@ public:
     // The desktop's colour scheme from the settings portal: true dark, false light,
     // none when the desktop says nothing.
     static std::optional<bool> desktopPrefersDark();
+    // Asks the desktop again without waiting, while the mode follows it: a new answer
+    // is kept and, when it differs, switches the theme.
+    void refreshDesktop();
     void setSystemDarkForTests(std::optional<bool> dark);
+    // As at a new start: the desktop's answer not yet taken.
+    void forgetDesktopForTests();
 
 signals:
     void changed();
 
 private:
+    static QDBusMessage desktopQuestion();
+    static std::optional<bool> desktopAnswer(const QDBusMessage &reply);
+    void takeDesktopAnswer(std::optional<bool> dark);
     // The one instance is instance(); a private constructor keeps QML from making another.
     ThemeMode() = default;
     QString m_mode = QStringLiteral("system");

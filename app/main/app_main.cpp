@@ -248,9 +248,15 @@ QCoro::Task<bool> main()
                 return;
             *firstFrame = true;
             releaseHeldRequests(isLogin);
+            // The first frame took the desktop's last answer; a new one switches the theme.
+            ThemeMode::instance().refreshDesktop();
         };
-        QObject::connect(window, &QQuickWindow::frameSwapped, QCoreApplication::instance(), afterFirstFrame,
-                         Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        // Posted once more from the frame's own turn, so the host's handler of that
+        // frame (which shows the window) runs first.
+        QObject::connect(
+            window, &QQuickWindow::frameSwapped, QCoreApplication::instance(),
+            [afterFirstFrame] { QMetaObject::invokeMethod(QCoreApplication::instance(), afterFirstFrame, Qt::QueuedConnection); },
+            Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
         QTimer::singleShot(1000, QCoreApplication::instance(), afterFirstFrame);
         co_return true;
     } catch (const std::exception &e) {
