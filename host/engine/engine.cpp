@@ -114,6 +114,11 @@ EngineRef EngineCreate(const EngineProperties *properties)
     }
     auto engine = std::make_unique<EngineState>();
     engine->library.setFileName(path);
+    // The library's own references, and those of the libraries it brings along (the
+    // database, the coroutines, the keychain), are looked up among its dependencies
+    // first: through the whole process's list, each lookup would pass some sixty
+    // libraries that do not define it.
+    engine->library.setLoadHints(QLibrary::DeepBindHint);
     if (!engine->library.load()) {
         std::fprintf(stderr, "engine: the application library cannot be loaded: %s\n",
                      qPrintable(engine->library.errorString()));
