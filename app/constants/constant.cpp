@@ -2,6 +2,7 @@
 
 #include "base/log.h"
 #include "base/private_files.h"
+#include "constants/preferences.h"
 
 #include <QCoreApplication>
 #include <QCoroSignal>
@@ -264,8 +265,7 @@ std::optional<QString> getData(const QString &key)
 {
     if (ProtectedToken *entry = ProtectedToken::of(key))
         return entry->value;
-    QSettings s;
-    const QVariant v = s.value(key);
+    const QVariant v = preferences::value(key);
     if (!v.isValid())
         return std::nullopt;
     return v.toString();
@@ -274,8 +274,7 @@ std::optional<QString> getData(const QString &key)
 std::optional<int> getIntData(const QString &key)
 {
     Q_ASSERT(!ProtectedToken::of(key));
-    QSettings s;
-    const QVariant v = s.value(key);
+    const QVariant v = preferences::value(key);
     if (!v.isValid())
         return std::nullopt;
     bool ok = false;
@@ -287,7 +286,7 @@ std::optional<int> getIntData(const QString &key)
 
 void restrictFiles()
 {
-    const QString file = QSettings().fileName();
+    const QString file = preferences::with([](QSettings &s) { return s.fileName(); });
     const QFileInfo info(file);
     if (info.dir().exists())
         private_files::makeFolder(info.absolutePath());
@@ -312,38 +311,44 @@ bool saveData(const QString &key, const QString &value)
         entry->set(value);
         return true;
     }
-    QSettings s;
-    s.setValue(key, value);
-    s.sync();
+    const bool ok = preferences::with([&](QSettings &s) {
+        s.setValue(key, value);
+        s.sync();
+        return s.status() == QSettings::NoError;
+    });
     restrictAfterWrite();
-    return s.status() == QSettings::NoError;
+    return ok;
 }
 
 void saveIntData(const QString &key, int value)
 {
-    QSettings s;
-    s.setValue(key, value);
-    s.sync();
+    preferences::with([&](QSettings &s) {
+        s.setValue(key, value);
+        s.sync();
+    });
     restrictAfterWrite();
 }
 
 void clearData(const QStringList &keys)
 {
-    QSettings s;
     if (keys.isEmpty()) {
-        s.clear();
-        s.sync();
+        preferences::with([](QSettings &s) {
+            s.clear();
+            s.sync();
+        });
         ProtectedToken::instance().set(std::nullopt);
         ProtectedToken::contact().set(std::nullopt);
         return;
     }
-    for (const QString &key : keys) {
-        if (ProtectedToken *entry = ProtectedToken::of(key))
-            entry->set(std::nullopt);
-        else
-            s.remove(key);
-    }
-    s.sync();
+    preferences::with([&](QSettings &s) {
+        for (const QString &key : keys) {
+            if (ProtectedToken *entry = ProtectedToken::of(key))
+                entry->set(std::nullopt);
+            else
+                s.remove(key);
+        }
+        s.sync();
+    });
 }
 
 QString appTitle(const QString &lang)

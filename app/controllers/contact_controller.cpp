@@ -2,6 +2,7 @@
 
 #include "constants/constant.h"
 #include "constants/local_store.h"
+#include "constants/preferences.h"
 #include "controllers/book_controller.h"
 #include "core/alert.h"
 #include "core/book_switch.h"
@@ -582,7 +583,7 @@ QCoro::Task<void> ContactController::_loadAuthContact()
 std::chrono::milliseconds ContactController::restoreWait()
 {
     bool ok = false;
-    const double seconds = QSettings().value(QStringLiteral("network/contact_restore_seconds"), 6).toDouble(&ok);
+    const double seconds = preferences::value(QStringLiteral("network/contact_restore_seconds"), 6).toDouble(&ok);
     return std::chrono::milliseconds(ok && seconds > 0 ? qint64(seconds * 1000) : 6000);
 }
 

@@ -1,5 +1,7 @@
 #include "core/theme_mode.h"
 
+#include "constants/preferences.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -16,7 +18,7 @@ constexpr int kDesktopTimeoutMs = 300;
 // The desktop's last answer: dark, light or none; nothing when never kept.
 std::optional<std::optional<bool>> keptDesktop()
 {
-    const QString v = QSettings().value(kDesktopKey).toString();
+    const QString v = preferences::value(kDesktopKey).toString();
     if (v == QLatin1String("dark"))
         return std::optional<bool>(true);
     if (v == QLatin1String("light"))
@@ -28,7 +30,11 @@ std::optional<std::optional<bool>> keptDesktop()
 
 void keepDesktop(std::optional<bool> dark)
 {
-    QSettings().setValue(kDesktopKey, !dark ? QStringLiteral("none") : *dark ? QStringLiteral("dark") : QStringLiteral("light"));
+    const QString v = !dark ? QStringLiteral("none") : *dark ? QStringLiteral("dark") : QStringLiteral("light");
+    preferences::with([&](QSettings &s) {
+        s.setValue(kDesktopKey, v);
+        s.sync();
+    });
 }
 bool validMode(const QString &m)
 {
@@ -50,8 +56,7 @@ ThemeMode *ThemeMode::create(QQmlEngine *, QJSEngine *)
 
 std::optional<QString> ThemeMode::savedMode()
 {
-    QSettings s;
-    const QString m = s.value(kKey).toString();
+    const QString m = preferences::value(kKey).toString();
     if (!validMode(m))
         return std::nullopt;
     return m;
@@ -68,8 +73,10 @@ void ThemeMode::setMode(const QString &mode)
     if (!validMode(mode) || mode == m_mode)
         return;
     m_mode = mode;
-    QSettings s;
-    s.setValue(kKey, mode);
+    preferences::with([&](QSettings &s) {
+        s.setValue(kKey, mode);
+        s.sync();
+    });
     emit changed();
 }
 

@@ -1,5 +1,7 @@
 #include "core/translator.h"
 
+#include "constants/preferences.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QGuiApplication>
@@ -57,8 +59,7 @@ Translator *Translator::create(QQmlEngine *, QJSEngine *)
 
 void Translator::restore()
 {
-    QSettings settings;
-    QString code = settings.value(QStringLiteral("language")).toString();
+    QString code = preferences::value(QStringLiteral("language")).toString();
     if (!languages().contains(code))
         code = languages().first();
     apply(code);
@@ -68,8 +69,10 @@ void Translator::setLanguage(const QString &code)
 {
     if (!languages().contains(code))
         return;
-    QSettings settings;
-    settings.setValue(QStringLiteral("language"), code);
+    preferences::with([&](QSettings &s) {
+        s.setValue(QStringLiteral("language"), code);
+        s.sync();
+    });
     apply(code);
 }
 

@@ -3,6 +3,7 @@
 #include "base/log.h"
 #include "constants/constant.h"
 #include "constants/cache_service.h"
+#include "constants/preferences.h"
 
 #include <QCoreApplication>
 #include <QCoroNetworkReply>
@@ -217,7 +218,7 @@ QJsonValue ApiAnswer::json() const
 int ApiHelper::requestTimeoutMs()
 {
     bool ok = false;
-    const int seconds = QSettings().value(QStringLiteral("network/timeout_seconds"), 30).toInt(&ok);
+    const int seconds = preferences::value(QStringLiteral("network/timeout_seconds"), 30).toInt(&ok);
     return (ok && seconds > 0 ? seconds : 30) * 1000;
 }
 

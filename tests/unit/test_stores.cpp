@@ -3,6 +3,7 @@
 #include "test_support.h"
 
 #include "constants/constant.h"
+#include "constants/preferences.h"
 #include "constants/local_store.h"
 #include "core/translator.h"
 #include "constants/cache_service.h"
@@ -15,6 +16,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <thread>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -63,6 +65,39 @@ private slots:
         QCOMPARE(constant::getIntData(QStringLiteral("book_id")), std::optional<int>(3));
         QCOMPARE(constant::getIntData(QStringLiteral("currency_id")), std::nullopt);
         QCOMPARE(constant::getData(QStringLiteral("missing")), std::nullopt);
+    }
+
+    // Written through the one shared object, a preference is in the file at once, and
+    // a reader on another thread (its own object) sees it. A run
+    // that renames itself reads and writes its own file from then on.
+    void sharedPreferencesReachTheFileAtOnce()
+    {
+        constant::saveData(QStringLiteral("book"), QStringLiteral("دفتر دوم"));
+        constant::saveIntData(QStringLiteral("currency_id"), 7);
+        const QString file = preferences::with([](QSettings &s) { return s.fileName(); });
+        QFile onDisk(file);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly));
+        QVERIFY(onDisk.readAll().contains("currency_id=7"));
+
+        QString fromThread;
+        int idFromThread = 0;
+        std::thread reader([&] {
+            QSettings s;
+            fromThread = s.value(QStringLiteral("book")).toString();
+            idFromThread = s.value(QStringLiteral("currency_id")).toInt();
+        });
+        reader.join();
+        QCOMPARE(fromThread, QStringLiteral("دفتر دوم"));
+        QCOMPARE(idFromThread, 7);
+
+        const QString name = QCoreApplication::applicationName();
+        QCoreApplication::setApplicationName(name + QStringLiteral("Renamed"));
+        QCOMPARE(constant::getData(QStringLiteral("book")), std::nullopt);
+        constant::saveData(QStringLiteral("book"), QStringLiteral("other"));
+        QVERIFY(preferences::with([](QSettings &s) { return s.fileName(); }) != file);
+        QCoreApplication::setApplicationName(name);
+        QCOMPARE(constant::getData(QStringLiteral("book")), std::optional<QString>(QStringLiteral("دفتر دوم")));
+        constant::clearData({QStringLiteral("book"), QStringLiteral("currency_id")});
     }
 
     void tokenNeverReachesThePlainPreferencesFile()
