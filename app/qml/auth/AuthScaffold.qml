@@ -74,8 +74,11 @@ Page {
                             width: scaffold.logoInCircle ? 44 : 52
                             height: width
                             source: "image://assets/logo.jpg"
-                            // Decoded beside the first frame instead of before it.
+                            // Decoded beside the first frame instead of before it, at
+                            // twice the size it is drawn, not at its full size.
                             asynchronous: true
+                            sourceSize.width: 104
+                            sourceSize.height: 104
                             fillMode: Image.PreserveAspectFit
                             smooth: true
                         }
