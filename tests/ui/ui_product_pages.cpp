@@ -217,7 +217,7 @@ class UiProductPages : public QObject, private ShellWindow
             return {};
         if (!QTest::qWaitFor([&] { return !m_share.bytes.isEmpty(); }, 15000))
             return {};
-        QTest::qWaitFor([&] { return !item(QStringLiteral("option_save")); }, 5000);
+        (void)QTest::qWaitFor([&] { return !item(QStringLiteral("option_save")); }, 5000);
         QFile f(dir.filePath(name));
         if (!f.open(QIODevice::WriteOnly) || f.write(m_share.bytes) != m_share.bytes.size())
             return {};

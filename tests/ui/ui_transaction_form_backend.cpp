@@ -157,7 +157,7 @@ private slots:
     {
         while (Navigator::instance().depth() > 0)
             Navigator::instance().back();
-        QTest::qWaitFor([&] { return !form(); }, 2000);
+        (void)QTest::qWaitFor([&] { return !form(); }, 2000);
         QVERIFY(settled());
     }
     void cleanupTestCase()
