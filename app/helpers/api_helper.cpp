@@ -247,24 +247,26 @@ void ApiHelper::holdRequests()
     RequestHold::instance().held = true;
 }
 
-void ApiHelper::releaseRequests()
+namespace {
+void release(bool withoutSession)
 {
     RequestHold &hold = RequestHold::instance();
-    hold.withoutSession = false;
+    hold.withoutSession = withoutSession;
     if (!hold.held)
         return;
     hold.held = false;
     emit hold.released();
 }
+} // namespace
+
+void ApiHelper::releaseRequests()
+{
+    release(false);
+}
 
 void ApiHelper::releaseRequestsWithoutSession()
 {
-    RequestHold &hold = RequestHold::instance();
-    hold.withoutSession = true;
-    if (!hold.held)
-        return;
-    hold.held = false;
-    emit hold.released();
+    release(true);
 }
 
 bool ApiHelper::requestsHeld()
