@@ -1,4 +1,4 @@
-// Start-up to the first frame, several runs each, medians compared:
+// Start-up to the first frame, several rounds of runs, the starts of a round compared:
 // - signed out: the application's sign-in screen against the toolkit floor (the same
 //   sign-in form from the Material style's controls alone);
 // - signed in, with a saved session and a saved book: the application's main screen
@@ -354,6 +354,20 @@ int main(int argc, char **argv)
 
     auto ms = [&](int s) { return median(starts[s].series.ms); };
     auto mb = [&](int s) { return median(starts[s].series.mb); };
+    // Each round's application start against the floor start beside it, then the
+    // median of those ratios: a machine that is busier in some rounds than in others
+    // weighs on both sides of a ratio alike.
+    auto paired = [&](int app, int floor, bool memory) {
+        const Series &a = starts[app].series;
+        const Series &f = starts[floor].series;
+        std::vector<double> ratios;
+        for (size_t i = 0; i < a.ms.size() && i < f.ms.size(); ++i) {
+            const double den = memory ? f.mb[i] : f.ms[i];
+            if (den > 0)
+                ratios.push_back((memory ? a.mb[i] : a.ms[i]) / den);
+        }
+        return median(ratios);
+    };
     std::printf("startup to first frame, median of %d runs:\n", runs);
     std::printf("  signed out: application %.1f ms, floor %.1f ms\n", ms(AppOut), ms(FloorOut));
     std::printf("  signed in:  application %.1f ms, floor %.1f ms\n", ms(AppIn), ms(FloorIn));
@@ -363,10 +377,10 @@ int main(int argc, char **argv)
     std::printf("  signed out: application %.1f MB, floor %.1f MB\n", mb(AppOut), mb(FloorOut));
     std::printf("  signed in:  application %.1f MB, floor %.1f MB\n", mb(AppIn), mb(FloorIn));
     std::printf("  bare window %.1f MB\n", mb(Reference));
-    std::printf("goals: time at most 1.1, memory at most 1.15\n");
-    std::printf("ratio %.2f signed-out application / floor\n", ms(AppOut) / ms(FloorOut));
-    std::printf("ratio %.2f signed-in application / floor\n", ms(AppIn) / ms(FloorIn));
-    std::printf("ratio %.2f signed-out memory application / floor\n", mb(AppOut) / mb(FloorOut));
-    std::printf("ratio %.2f signed-in memory application / floor\n", mb(AppIn) / mb(FloorIn));
+    std::printf("goals: time at most 1.1, memory at most 1.15 (each ratio the median of the rounds' own)\n");
+    std::printf("ratio %.2f signed-out application / floor\n", paired(AppOut, FloorOut, false));
+    std::printf("ratio %.2f signed-in application / floor\n", paired(AppIn, FloorIn, false));
+    std::printf("ratio %.2f signed-out memory application / floor\n", paired(AppOut, FloorOut, true));
+    std::printf("ratio %.2f signed-in memory application / floor\n", paired(AppIn, FloorIn, true));
     return 0;
 }
