@@ -169,6 +169,9 @@ public:
     void set(std::optional<QString> v)
     {
         value = std::move(v);
+        // A read under way brings back what was stored before this.
+        if (m_read)
+            m_setDuringRead = true;
         if (!storeAvailable())
             return;
         m_queue.push_back(value);
@@ -183,6 +186,7 @@ public:
         if (loaded || m_read)
             return;
         m_read = newJobDone();
+        m_setDuringRead = false;
         KeychainThread::instance().start(KeychainThread::Read, m_key, {}, m_read);
     }
 
@@ -199,7 +203,8 @@ public:
         loaded = true;
         m_read.reset();
         if (read->answer.error == QKeychain::NoError) {
-            if (!value)
+            // A value saved or cleared meanwhile (a sign-in, a sign-out) wins.
+            if (!value && !m_setDuringRead)
                 value = read->answer.text;
         } else if (read->answer.error != QKeychain::EntryNotFound) {
             unavailable();
@@ -210,6 +215,7 @@ public:
         value.reset();
         loaded = false;
         m_read.reset();
+        m_setDuringRead = false;
     }
 
     void unavailable()
@@ -247,6 +253,7 @@ private:
 
     QString m_key;
     std::shared_ptr<JobDone> m_read;
+    bool m_setDuringRead = false;
     std::deque<std::optional<QString>> m_queue;
     bool m_running = false;
 };

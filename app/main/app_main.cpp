@@ -130,6 +130,12 @@ QCoro::Task<void> releaseHeldRequests(bool ownerSession)
     if (ownerSession) {
         const QString key = QStringLiteral("token");
         co_await constant::loadProtected(key);
+        if (!LocalStore::instance().readBool(QStringLiteral("isLogin"))) {
+            // Signed out while the token was being read: the session's requests go
+            // nowhere, and nobody needs telling.
+            ApiHelper::releaseRequestsWithoutSession();
+            co_return;
+        }
         if (constant::getData(key).value_or(QString()).isEmpty()) {
             ApiHelper::releaseRequestsWithoutSession();
             signOutUnreadableSession();

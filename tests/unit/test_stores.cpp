@@ -116,6 +116,25 @@ private slots:
         QCOMPARE(constant::getData(QStringLiteral("token")), std::nullopt);
     }
 
+    // A start reads the saved token back while the user may already sign out (the
+    // keyring can be slow, or ask for its password): the cleared token stays cleared.
+    void tokenClearedWhileItIsReadStaysCleared()
+    {
+        constant::saveData(QStringLiteral("token"), QStringLiteral("old-session"));
+        QCoro::waitFor(constant::flushProtected());
+        if (!constant::protectedStoreAvailable())
+            QSKIP("this case needs the protected store");
+        constant::resetForTests();
+        constant::prefetchProtected(QStringLiteral("token"));
+        constant::clearData({QStringLiteral("token")});
+        QCoro::waitFor(constant::loadProtected(QStringLiteral("token")));
+        QCOMPARE(constant::getData(QStringLiteral("token")), std::nullopt);
+        QCoro::waitFor(constant::flushProtected());
+        constant::resetForTests();
+        QCoro::waitFor(constant::loadProtected(QStringLiteral("token")));
+        QCOMPARE(constant::getData(QStringLiteral("token")), std::nullopt);
+    }
+
     void clearDataRemovesListedKeysOnly()
     {
         constant::saveData(QStringLiteral("email"), QStringLiteral("a@b.c"));
