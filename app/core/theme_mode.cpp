@@ -152,7 +152,9 @@ void ThemeMode::refreshDesktop()
 
 void ThemeMode::takeDesktopAnswer(std::optional<bool> dark)
 {
-    keepDesktop(dark);
+    // Most starts hear what they drew with: the file is written only for a new answer.
+    if (keptDesktop() != std::optional<std::optional<bool>>(dark))
+        keepDesktop(dark);
     if (m_systemKnown && dark == m_systemDark)
         return;
     m_systemDark = dark;
