@@ -456,7 +456,6 @@ QCoro::Task<ApiAnswer> ApiHelper::send(QByteArray method, QString url, FormBody 
     co_await raw;
 
     const QNetworkReply::NetworkError error = raw->error();
-
     const QVariant status = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (error != QNetworkReply::NoError && !(isHttpStatusError(error) && status.isValid())) {
         qCWarning(lcApi, "request to %s failed (network error %d)", qPrintable(host), int(error));
