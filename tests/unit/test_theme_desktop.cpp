@@ -39,6 +39,20 @@ class TestThemeDesktop : public QObject
 
     static QString kept() { return QSettings().value(QStringLiteral("theme_desktop")).toString(); }
 
+    // A new start with that saved mode ("system" when none) and that kept answer of
+    // the desktop (none kept when empty).
+    static ThemeMode &newStart(const std::optional<QString> &mode, const QString &keptAnswer)
+    {
+        if (keptAnswer.isEmpty())
+            QSettings().remove(QStringLiteral("theme_desktop"));
+        else
+            QSettings().setValue(QStringLiteral("theme_desktop"), keptAnswer);
+        ThemeMode &t = ThemeMode::instance();
+        t.forgetDesktopForTests();
+        t.start(mode);
+        return t;
+    }
+
 private slots:
     void initTestCase()
     {
@@ -61,10 +75,7 @@ private slots:
 
     void firstStartAsksAndKeepsTheAnswer()
     {
-        QSettings().remove(QStringLiteral("theme_desktop"));
-        ThemeMode &t = ThemeMode::instance();
-        t.forgetDesktopForTests();
-        t.start(std::nullopt);
+        ThemeMode &t = newStart(std::nullopt, {});
         m_portal->scheme = 1;
         const int before = m_portal->asked;
         QVERIFY(t.dark());
@@ -76,10 +87,7 @@ private slots:
     // left, and the answer asked for after it switches the theme.
     void laterStartDrawsWithTheKeptAnswer()
     {
-        QSettings().setValue(QStringLiteral("theme_desktop"), QStringLiteral("dark"));
-        ThemeMode &t = ThemeMode::instance();
-        t.forgetDesktopForTests();
-        t.start(std::nullopt);
+        ThemeMode &t = newStart(std::nullopt, QStringLiteral("dark"));
         m_portal->scheme = 2;
         const int before = m_portal->asked;
         QVERIFY(t.dark());
@@ -108,10 +116,7 @@ private slots:
     void savedModeNeverAsks()
     {
         QFETCH(QString, mode);
-        QSettings().remove(QStringLiteral("theme_desktop"));
-        ThemeMode &t = ThemeMode::instance();
-        t.forgetDesktopForTests();
-        t.start(mode);
+        ThemeMode &t = newStart(mode, {});
         const int before = m_portal->asked;
         QCOMPARE(t.dark(), mode == QLatin1String("dark"));
         t.refreshDesktop();
