@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Ravanik
 
 // The transient message bar of alert::alert, floating at the top; one at a time.

@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Ravanik
 
 // The application root: theme, language direction, the route stack and the alert bar.
@@ -41,7 +41,7 @@ ApplicationWindow {
     }
 
     AlertBar {
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         z: 1000
         LayoutMirroring.enabled: Language.rtl
         LayoutMirroring.childrenInherit: true

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Ravanik
 
 // Opens Navigator's dialog routes in the window's overlay and closes them again. A
@@ -7,6 +8,8 @@ import Ravanik
 Item {
     id: host
     property var dialogs: ({})
+    // Attached to this Item: inside Connections, the overlay has no window.
+    readonly property Item overlayLayer: T.Overlay.overlay
 
     signal pageCloseRequested(int routeId)
 
@@ -19,8 +22,7 @@ Item {
                 Navigator.closeRoute(routeId)
                 return
             }
-            // Attached to the Item: inside Connections, Overlay.overlay has no window.
-            const dialog = component.createObject(host.Overlay.overlay, props)
+            const dialog = component.createObject(host.overlayLayer, props)
             if ("routeId" in dialog)
                 dialog.routeId = routeId
             host.dialogs[routeId] = dialog

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Ravanik
 
 // Chooses the first screen once, hosts the route stack, and lays the update prompt over it.

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Ravanik
 
 // Guards the start of a signed-in session: while the lock is on and no correct PIN

@@ -1,5 +1,6 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Ravanik
 
@@ -16,7 +17,7 @@ Drawer {
     // The drawer comes from the start side of the reading direction.
     edge: Language.rtl ? Qt.RightEdge : Qt.LeftEdge
     dragMargin: 0
-    Overlay.modal: Shade {}
+    T.Overlay.modal: Shade {}
     padding: 0
     background: Rectangle { color: drawer.theme.scaffold }
 

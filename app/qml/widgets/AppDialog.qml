@@ -1,6 +1,6 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import Ravanik
 
 // Common frame of the application's alert dialogs: centred, modal, rounded.
@@ -12,7 +12,7 @@ Dialog {
     property bool centred: false
     anchors.centerIn: parent
     modal: true
-    Overlay.modal: Shade {}
+    T.Overlay.modal: Shade {}
     width: Math.min(parent ? parent.width - 48 : 320, 340)
     padding: 20
     font.family: "Vazirmatn"

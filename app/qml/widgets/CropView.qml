@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Ravanik
 
@@ -32,7 +32,7 @@ Popup {
     width: parent ? parent.width : 410
     height: parent ? parent.height : 770
     modal: true
-    Overlay.modal: Shade {}
+    T.Overlay.modal: Shade {}
     padding: 0
     font.family: "Vazirmatn"
     closePolicy: Popup.CloseOnEscape

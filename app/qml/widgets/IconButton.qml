@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Ravanik
 
 // A round icon button, optionally filled and raised; built from plain items, so it

@@ -1,6 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Ravanik
 
 // A scrolling column of read-only texts aligned to the start edge: a heading, a

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Controls.Material
 import Ravanik
 
 // One round key of the PIN keypad; a tap hands its digit to `digitPressed`.

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Ravanik
 
@@ -38,7 +38,7 @@ Popup {
     property bool alive: true
 
     modal: true
-    Overlay.modal: Shade {}
+    T.Overlay.modal: Shade {}
     padding: 0
     font.family: "Vazirmatn"
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

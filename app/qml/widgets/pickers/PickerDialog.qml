@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Controls.Material
+import QtQuick.Templates as T
 import QtQuick.Layouts
 import Ravanik
 
@@ -21,7 +21,7 @@ Dialog {
 
     anchors.centerIn: parent
     modal: true
-    Overlay.modal: Shade {}
+    T.Overlay.modal: Shade {}
     width: Math.min(parent ? parent.width - 24 : 360, 360)
     padding: 0
     topPadding: 0
