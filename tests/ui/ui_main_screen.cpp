@@ -258,6 +258,7 @@ private slots:
     {
         QVERIFY(openDrawer());
         QCOMPARE(item(QStringLiteral("userName"))->property("text").toString(), QStringLiteral("احمد کریمی"));
+        QCOMPARE(item(QStringLiteral("drawerBookName"))->property("text").toString(), QStringLiteral("دفتر فروشگاه مرکزی"));
         // No store profile yet: the asset logo and the product title.
         QCOMPARE(item(QStringLiteral("shopName"))->property("text").toString(), trk("app_title"));
         QCOMPARE(item(QStringLiteral("shopLogo"))->property("status").toInt(), 1 /* Image.Ready */);
@@ -268,6 +269,7 @@ private slots:
         constant::saveData(QStringLiteral("book"), QStringLiteral("دفتر دوم"));
         QMetaObject::invokeMethod(controller(), "getInfo");
         QTRY_COMPARE(item(QStringLiteral("bookName"))->property("text").toString(), QStringLiteral("دفتر دوم"));
+        QCOMPARE(item(QStringLiteral("drawerBookName"))->property("text").toString(), QStringLiteral("دفتر دوم"));
         constant::saveData(QStringLiteral("book"), QStringLiteral("دفتر فروشگاه مرکزی"));
         QMetaObject::invokeMethod(controller(), "getInfo");
         QMetaObject::invokeMethod(drawer(), "close");

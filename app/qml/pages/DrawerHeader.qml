@@ -109,6 +109,7 @@ Rectangle {
                 Item { Layout.preferredWidth: 2 }
                 Icon { name: "book"; size: 20; color: header.theme.onPrimary }
                 Text {
+                    objectName: "drawerBookName"
                     Layout.fillWidth: true
                     text: header.bookName
                     textFormat: Text.PlainText

@@ -10,7 +10,8 @@ Page {
     objectName: "mainScreen"
     readonly property var controller: mainView.controller
     readonly property var theme: ThemeMode.theme
-    readonly property alias drawer: drawer
+    // The drawer is made at its first opening: the shell's start does not build it.
+    property Drawer drawer: null
     readonly property alias body: body
 
     ControllerView { id: mainView; type: "MainController" }
@@ -34,7 +35,7 @@ Page {
                 objectName: "menuButton"
                 Accessible.name: "menu"
                 contentItem: Icon { name: "menu"; color: screen.theme.text }
-                onClicked: drawer.open()
+                onClicked: screen.openDrawer()
             }
             Text {
                 objectName: "appTitle"
@@ -87,8 +88,16 @@ Page {
         onSelected: (index) => screen.controller.togglePage(index)
     }
 
-    MainDrawer {
-        id: drawer
-        controller: screen.controller
+    function openDrawer() {
+        if (!drawer) {
+            const component = Qt.createComponent("MainDrawer.qml")
+            if (component.status !== Component.Ready) {
+                console.warn("the drawer cannot be made:", component.errorString())
+                return
+            }
+            drawer = component.createObject(screen.contentItem)
+            drawer.controller = Qt.binding(() => screen.controller)
+        }
+        drawer.open()
     }
 }
