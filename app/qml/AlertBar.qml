@@ -8,6 +8,9 @@ Item {
     width: parent ? parent.width : 0
     height: box.height + 20
     visible: Alerts.showing || box.y > -box.height
+    // False until the bar is made, so a bar made for a showing alert slides in too.
+    property bool entered: false
+    Timer { interval: 0; running: true; onTriggered: bar.entered = true }
 
     Rectangle {
         id: box
@@ -17,7 +20,7 @@ Item {
         height: column.implicitHeight + 24
         radius: 8
         color: Alerts.color
-        y: Alerts.showing ? 10 : -height - 10
+        y: bar.entered && Alerts.showing ? 10 : -height - 10
         Behavior on y { NumberAnimation { duration: 500; easing.type: Easing.OutCubic } }
 
         Row {

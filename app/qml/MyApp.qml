@@ -40,10 +40,18 @@ ApplicationWindow {
         LayoutMirroring.childrenInherit: true
     }
 
-    AlertBar {
+    // The alert bar is made with the first alert: most starts show none.
+    Loader {
+        id: alertBar
         parent: T.Overlay.overlay
         z: 1000
+        width: parent ? parent.width : 0
+        visible: status === Loader.Ready
+        active: Alerts.showing
+        source: "AlertBar.qml"
         LayoutMirroring.enabled: Language.rtl
         LayoutMirroring.childrenInherit: true
+        // Kept once made, so later alerts slide in and out as the first one did.
+        onLoaded: active = true
     }
 }

@@ -6,6 +6,7 @@
 #include "../unit/test_support.h"
 #include "standin_process.h"
 #include "item_lookup.h"
+#include "screenshot_support.h"
 
 #include "constants/constant.h"
 #include "constants/local_store.h"
@@ -109,6 +110,13 @@ private slots:
             QCOMPARE(history.size(), 1);
             QVERIFY(!history.first().status);
             QCOMPARE(history.first().message, trk("session_token_unreadable"));
+            // The bar is made for this first alert and slides in with its message.
+            QTRY_VERIFY_WITH_TIMEOUT(find(window->contentItem(), QStringLiteral("alertBox")), 3000);
+            QQuickItem *box = find(window->contentItem(), QStringLiteral("alertBox"));
+            QTRY_COMPARE_WITH_TIMEOUT(box->y(), 10.0, 3000);
+            QCOMPARE(find(window->contentItem(), QStringLiteral("alertMessage"))->property("text").toString(),
+                     trk("session_token_unreadable"));
+            QVERIFY(showsSomething(saveScreenshot(window, QStringLiteral("startup_token_lost_alert"))));
         } else {
             QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("loginScreen")); }, 5000));
             const int expected = m_case == QLatin1String("update") ? 1 : 0;
