@@ -14,6 +14,9 @@ ColumnLayout {
     property bool password: false
     property bool obscured: true
     property int inputHints: Qt.ImhNone
+    // Hints are flags of distinct bits, so a sum is their union; a sum of constants is
+    // worked out when the file is compiled, where `|` is left to the interpreter.
+    readonly property int secretHints: Qt.ImhHiddenText + Qt.ImhNoPredictiveText
     property alias text: input.text
     readonly property alias input: input
     readonly property var theme: ThemeMode.theme
@@ -44,7 +47,7 @@ ColumnLayout {
         font.family: "Vazirmatn"
         font.pixelSize: 15
         echoMode: field.password && field.obscured ? TextInput.Password : TextInput.Normal
-        inputMethodHints: field.inputHints | (field.password ? Qt.ImhHiddenText | Qt.ImhNoPredictiveText : Qt.ImhNone)
+        inputMethodHints: field.inputHints | (field.password ? field.secretHints : 0)
         selectByMouse: true
         verticalAlignment: TextInput.AlignVCenter
         readonly property real startPad: 44

@@ -53,7 +53,7 @@ AuthScaffold {
         label: qsTr("contact_auth_username_label")
         hint: qsTr("contact_auth_username_hint")
         iconName: "person"
-        inputHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+        inputHints: Qt.ImhNoAutoUppercase + Qt.ImhNoPredictiveText
         text: screen.contacts ? screen.contacts.usernameController : ""
         error: screen.errors.username ?? ""
         onEdited: (t) => {

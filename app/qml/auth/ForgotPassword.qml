@@ -24,7 +24,7 @@ AuthScaffold {
         label: qsTr("forgot_password_label")
         hint: qsTr("forgot_password_hint")
         iconName: "email"
-        inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        inputHints: Qt.ImhEmailCharactersOnly + Qt.ImhNoAutoUppercase
         text: screen.auth?.forgotEmailController ?? ""
         error: screen.formKey?.errors.email ?? ""
         onEdited: (t) => screen.auth.forgotEmailController = t

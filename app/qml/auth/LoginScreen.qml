@@ -40,7 +40,7 @@ AuthScaffold {
         label: qsTr("login_email_label")
         hint: qsTr("login_email_hint")
         iconName: "email"
-        inputHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+        inputHints: Qt.ImhEmailCharactersOnly + Qt.ImhNoAutoUppercase
         text: screen.auth?.emailController ?? ""
         error: screen.formKey?.errors.email ?? ""
         onEdited: (t) => screen.auth.emailController = t

@@ -318,6 +318,7 @@ Flickable {
     }
 
     component HeroMetric: ColumnLayout {
+        id: metric
         property string label
         property string value
         property bool loading: false
@@ -325,28 +326,28 @@ Flickable {
         spacing: 2
         Text {
             Layout.fillWidth: true
-            text: parent.label
+            text: metric.label
             font.pixelSize: 12
             font.family: "Vazirmatn"
             color: Qt.rgba(1, 1, 1, 0.75)
-            horizontalAlignment: parent.alignEnd ? Text.AlignRight : Text.AlignLeft
+            horizontalAlignment: metric.alignEnd ? Text.AlignRight : Text.AlignLeft
         }
         Text {
             objectName: "metricValue"
             Layout.fillWidth: true
-            visible: !parent.loading
-            text: parent.value
+            visible: !metric.loading
+            text: metric.value
             textFormat: Text.PlainText
             font.pixelSize: 15
             font.bold: true
             font.family: "Vazirmatn"
             color: "white"
             elide: Text.ElideRight
-            horizontalAlignment: parent.alignEnd ? Text.AlignRight : Text.AlignLeft
+            horizontalAlignment: metric.alignEnd ? Text.AlignRight : Text.AlignLeft
         }
         Skeleton {
-            visible: parent.loading
-            Layout.alignment: parent.alignEnd ? Qt.AlignRight : Qt.AlignLeft
+            visible: metric.loading
+            Layout.alignment: metric.alignEnd ? Qt.AlignRight : Qt.AlignLeft
             width: 90; height: 16
             color: Qt.rgba(1, 1, 1, 0.25)
         }

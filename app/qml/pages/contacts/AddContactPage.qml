@@ -152,7 +152,7 @@ Page {
                 label: qsTr("username")
                 hint: qsTr("username")
                 iconName: "alternate_email"
-                inputHints: Qt.ImhNoAutoUppercase | Qt.ImhLatinOnly
+                inputHints: Qt.ImhNoAutoUppercase + Qt.ImhLatinOnly
                 text: page.controller ? page.controller.usernameController : ""
                 error: page.errors.username ?? ""
                 // Characters outside the user name's set are refused as they are typed.
