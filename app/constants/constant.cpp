@@ -1,5 +1,6 @@
 #include "constants/constant.h"
 
+#include "base/lazy_part.h"
 #include "base/log.h"
 #include "base/private_files.h"
 #include "constants/preferences.h"
@@ -17,6 +18,8 @@
 #include <atomic>
 #include <deque>
 #include <memory>
+#include <functional>
+// For the keychain's error codes only; its jobs run in their part.
 #include <qt6keychain/keychain.h>
 
 namespace {
@@ -81,23 +84,8 @@ public:
         const QString svc = service();
         ++m_running;
         QMetaObject::invokeMethod(m_context, [this, kind, key, value, svc, done] {
-            QKeychain::Job *job = nullptr;
-            if (kind == Read) {
-                job = new QKeychain::ReadPasswordJob(svc);
-            } else if (kind == Write) {
-                auto *w = new QKeychain::WritePasswordJob(svc);
-                w->setTextData(value);
-                job = w;
-            } else {
-                job = new QKeychain::DeletePasswordJob(svc);
-            }
-            job->setAutoDelete(false);
-            job->setKey(key);
-            QObject::connect(job, &QKeychain::Job::finished, job, [this, done](QKeychain::Job *j) {
-                JobAnswer a{j->error(), {}};
-                if (auto *r = qobject_cast<QKeychain::ReadPasswordJob *>(j))
-                    a.text = r->textData();
-                j->deleteLater();
+            const auto finished = [this, done](int error, const QString &text) {
+                const JobAnswer a{QKeychain::Error(error), text};
                 if (QCoreApplication *app = QCoreApplication::instance()) {
                     QMetaObject::invokeMethod(app, [done, a] {
                         done->answer = a;
@@ -106,8 +94,17 @@ public:
                     }, Qt::QueuedConnection);
                 }
                 --m_running;
-            });
-            job->start();
+            };
+            // The keychain library comes with its part, at the first job.
+            using JobStarter = void (*)(int, const QString &, const QString &, const QString &,
+                                        const std::function<void(int, const QString &)> &);
+            static const auto startJob =
+                reinterpret_cast<JobStarter>(lazy_part::resolve("libapp_keychain.so", "ravanik_keychain_job"));
+            if (!startJob) {
+                finished(QKeychain::OtherError, {});
+                return;
+            }
+            startJob(int(kind), svc, key, value, finished);
         }, Qt::QueuedConnection);
     }
 

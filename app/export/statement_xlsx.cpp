@@ -1,6 +1,6 @@
 #include "export/statement_xlsx.h"
 
-#include "platform/lazy_part.h"
+#include "base/lazy_part.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,7 +4,7 @@
 #include "base/log.h"
 #include "export/export_texts.h"
 #include "export/statement.h"
-#include "platform/lazy_part.h"
+#include "base/lazy_part.h"
 
 #include <QFile>
 #include <charconv>

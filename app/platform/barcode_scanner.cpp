@@ -1,6 +1,6 @@
 #include "platform/barcode_scanner.h"
 
-#include "platform/lazy_part.h"
+#include "base/lazy_part.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -1,7 +1,7 @@
 // The scanner part: the camera through Qt Multimedia and the decoder through ZXing,
 // in a library of its own that the scanner page loads on first use.
 #include "platform/barcode_scanner.h"
-#include "platform/lazy_part.h"
+#include "base/lazy_part.h"
 
 #include <QCamera>
 #include <QLoggingCategory>

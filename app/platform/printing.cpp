@@ -2,7 +2,7 @@
 
 #include "base/log.h"
 
-#include "platform/lazy_part.h"
+#include "base/lazy_part.h"
 
 #include <QApplication>
 #include <QCoroSignal>

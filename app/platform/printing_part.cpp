@@ -1,6 +1,6 @@
 // The printing part: the printer and the system print dialog (Qt Print Support), in a
 // library of its own loaded on the first print.
-#include "platform/lazy_part.h"
+#include "base/lazy_part.h"
 
 #include <QPageLayout>
 #include <QPrintDialog>

@@ -1,10 +1,10 @@
 #include "services/pin_security_service.h"
 
+#include "base/lazy_part.h"
 #include "constants/local_store.h"
 
 #include <QDateTime>
 #include <QLoggingCategory>
-#include <sodium.h>
 
 Q_LOGGING_CATEGORY(lcPin, "ravanik.pin")
 
@@ -26,10 +26,11 @@ qint64 now()
     return testClock() ? testClock()() : QDateTime::currentMSecsSinceEpoch();
 }
 
-bool sodiumReady()
+// The hashing lives in its part, loaded at the first use.
+template <typename Entry>
+Entry hashing(const char *name)
 {
-    static const bool ready = sodium_init() >= 0;
-    return ready;
+    return reinterpret_cast<Entry>(lazy_part::resolve("libapp_pin.so", name));
 }
 
 LocalStore &store()
@@ -52,11 +53,13 @@ std::optional<QString> PinSecurityService::pin()
     if (!value.isString())
         return std::nullopt;
     const QByteArray record = value.toString().toLatin1();
+    if (record.isEmpty())
+        return std::nullopt;
     // A hash string of the kind this service writes; a PIN kept in plain text by
-    // an earlier store, or a damaged value, is no record.
-    if (record.isEmpty() || record.size() >= crypto_pwhash_STRBYTES || !sodiumReady()
-        || crypto_pwhash_str_needs_rehash(record.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                          crypto_pwhash_MEMLIMIT_INTERACTIVE) < 0)
+    // an earlier store, or a damaged value, is no record. Without the hashing part
+    // a stored record is kept, so the lock stays on (and no entry opens it).
+    static const auto readable = hashing<bool (*)(const QByteArray &)>("ravanik_pin_record_readable");
+    if (readable && !readable(record))
         return std::nullopt;
     return value.toString();
 }
@@ -84,8 +87,8 @@ PinSecurityService::Check PinSecurityService::verify(const QString &entry)
     if (waitRemainingMs() > 0)
         return Check::Waiting;
     const QByteArray text = entry.toUtf8();
-    if (isPinText(entry)
-        && crypto_pwhash_str_verify(record->toLatin1().constData(), text.constData(), quint64(text.size())) == 0) {
+    static const auto matches = hashing<bool (*)(const QByteArray &, const QByteArray &)>("ravanik_pin_matches");
+    if (isPinText(entry) && matches && matches(record->toLatin1(), text)) {
         if (!clearFailures())
             qCWarning(lcPin) << "the count of wrong entries could not be cleared in the file";
         return Check::Accepted;
@@ -101,14 +104,12 @@ PinSecurityService::Check PinSecurityService::verify(const QString &entry)
 
 bool PinSecurityService::enable(const QString &pin)
 {
-    if (!isPinText(pin) || !sodiumReady())
+    static const auto hash = hashing<bool (*)(const QByteArray &, QByteArray *)>("ravanik_pin_hash");
+    if (!isPinText(pin) || !hash)
         return false;
-    char record[crypto_pwhash_STRBYTES];
-    const QByteArray text = pin.toLatin1();
-    // crypto_pwhash_str draws a fresh random salt for every record.
-    if (crypto_pwhash_str(record, text.constData(), quint64(text.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE)
-        != 0) {
+    QByteArray record;
+    // Every record gets a fresh random salt.
+    if (!hash(pin.toLatin1(), &record)) {
         qCWarning(lcPin) << "the PIN could not be hashed (out of memory)";
         return false;
     }

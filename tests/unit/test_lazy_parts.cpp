@@ -1,10 +1,14 @@
-// Parts loaded on first use (spreadsheet, scanner, printing): the start links none of
+// Parts loaded on first use (spreadsheet, scanner, printing, the protected store's
+// keychain, the PIN's hashing): the start links none of
 // their libraries, the first use loads the part beside the application library, and a missing part or entry is
 // reported instead of ending the run.
+#include "constants/constant.h"
+#include "constants/local_store.h"
 #include "export/statement_xlsx.h"
 #include "platform/barcode_scanner.h"
-#include "platform/lazy_part.h"
+#include "base/lazy_part.h"
 #include "platform/printing.h"
+#include "services/pin_security_service.h"
 
 #include <QApplication>
 #include <QCoroTask>
@@ -76,6 +80,30 @@ private slots:
         QVERIFY(!painted);
         QVERIFY(mapped("libapp_print.so"));
         QVERIFY(mapped("libQt6PrintSupport"));
+    }
+
+    void theKeychainPartLoadsWithTheFirstProtectedEntry()
+    {
+        QVERIFY(!mapped("libapp_keychain.so"));
+        QVERIFY(!mapped("libqt6keychain"));
+        // Answered or not (a machine without a keyring), the read went through the part.
+        QCoro::waitFor(constant::loadProtected(QStringLiteral("token")));
+        QVERIFY(mapped("libapp_keychain.so"));
+        QVERIFY(mapped("libqt6keychain"));
+    }
+
+    void thePinPartLoadsWithTheFirstPin()
+    {
+        QTemporaryDir dir;
+        LocalStore::instance().open(dir.path());
+        QVERIFY(!PinSecurityService::hasPin());
+        QVERIFY(!mapped("libapp_pin.so"));
+        QVERIFY(!mapped("libsodium"));
+        QVERIFY(PinSecurityService::enable(QStringLiteral("4821")));
+        QVERIFY(mapped("libapp_pin.so"));
+        QVERIFY(mapped("libsodium"));
+        QCOMPARE(PinSecurityService::verify(QStringLiteral("1111")), PinSecurityService::Check::Rejected);
+        QCOMPARE(PinSecurityService::verify(QStringLiteral("4821")), PinSecurityService::Check::Accepted);
     }
 
     void aMissingPartOrEntryIsReported()

@@ -1,4 +1,4 @@
-#include "platform/lazy_part.h"
+#include "base/lazy_part.h"
 
 #include "base/log.h"
 
