@@ -11,6 +11,7 @@
 #include "core/theme_mode.h"
 #include "core/translator.h"
 #include "controllers/main_controller.h"
+#include "controllers/store_profile_controller.h"
 #include "main/init_controllers.h"
 #include "platform/window_control.h"
 #include "helpers/api_helper.h"
@@ -207,8 +208,10 @@ QCoro::Task<bool> main()
         Translator::instance().restore();
         // (3.) The preferences file kept private.
         constant::restrictFiles();
-        // 4. The box store with its box "cache".
-        if (!CacheService::open())
+        // 4. The box store with its box "cache". A contact mode's restore reads its cached
+        // copies at once; otherwise nothing reads the box before the first frame (the
+        // requests are held until then), and it opens after that frame.
+        if (isContactLogin && !CacheService::open())
             throw std::runtime_error("the cache box cannot be opened");
         // 5. Window control.
         co_await WindowControl::instance().ensureInitialized();
@@ -253,6 +256,15 @@ QCoro::Task<bool> main()
             if (*firstFrame)
                 return;
             *firstFrame = true;
+            if (!CacheService::isOpen()) {
+                if (!CacheService::open()) {
+                    qCCritical(lcStartup, "start-up stopped: the cache box cannot be opened");
+                    QCoreApplication::exit(1);
+                    return;
+                }
+                // The store profile kept in the box, now that the box is open.
+                find<StoreProfileController>()->load();
+            }
             releaseHeldRequests(isLogin);
             // The first frame took the desktop's last answer; a new one switches the theme.
             ThemeMode::instance().refreshDesktop();

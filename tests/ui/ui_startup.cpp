@@ -8,9 +8,11 @@
 #include "item_lookup.h"
 #include "screenshot_support.h"
 
+#include "constants/cache_service.h"
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "controllers/auth_controller.h"
+#include "controllers/store_profile_controller.h"
 #include "core/alert.h"
 #include "core/controller_registry.h"
 #include "core/translator.h"
@@ -71,6 +73,12 @@ private slots:
             QVERIFY(!constant::getData(QStringLiteral("token")));
             LocalStore::instance().open();
             LocalStore::instance().write(QStringLiteral("isLogin"), true);
+            // A store profile kept in the cache box by an earlier run.
+            QVERIFY(CacheService::open());
+            StoreProfile kept;
+            kept.name = QStringLiteral("فروشگاه نمونه");
+            CacheService::save(StoreProfileController::storageKey(), kept.toMap());
+            CacheService::close();
         } else if (m_case == QLatin1String("token_lost")) {
             // The flag says signed in, but the protected store holds no token.
             constant::clearData({QStringLiteral("token")});
@@ -86,9 +94,12 @@ private slots:
         QVERIFY(QCoro::waitFor(app_main::main()));
         QQuickWindow *window = app_main::rootWindow();
         QVERIFY(window);
+        // Nothing reads the cache box before the first frame: it opens after that frame.
+        QVERIFY(!CacheService::isOpen());
         // The host shows the window after its first frame; here the test does.
         window->show();
         QVERIFY(windowReady(window));
+        QTRY_VERIFY(CacheService::isOpen());
 
         if (m_case == QLatin1String("signed_in")) {
             // Read back once the first frame is drawn; the user request, held until
@@ -99,6 +110,8 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return auth->hasUser(); }, 8000));
             QCOMPARE(auth->user().email, QStringLiteral("start@example.test"));
             QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("mainScreen")); }, 5000));
+            // Read once the box opened after the first frame.
+            QCOMPARE(ControllerRegistry::instance().find<StoreProfileController>()->profile().name, QStringLiteral("فروشگاه نمونه"));
         } else if (m_case == QLatin1String("token_lost")) {
             QVERIFY(QTest::qWaitFor([&] { return find(window->contentItem(), QStringLiteral("loginScreen")); }, 5000));
             QTRY_VERIFY_WITH_TIMEOUT(!find(window->contentItem(), QStringLiteral("mainScreen")), 5000);
