@@ -27,6 +27,7 @@ QHash<QString, QString> JsonTranslator::readTable(const QString &code)
     if (!f.open(QIODevice::ReadOnly))
         return table;
     const QJsonObject obj = QJsonDocument::fromJson(f.readAll()).object();
+    table.reserve(obj.size());
     for (auto it = obj.begin(); it != obj.end(); ++it)
         table.insert(it.key(), it.value().toString());
     return table;
