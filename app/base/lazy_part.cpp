@@ -42,6 +42,10 @@ void *resolve(const char *library, const char *symbol)
         }
         const QString folder = ownFolder();
         part = std::make_unique<QLibrary>(QDir(folder).filePath(QString::fromLatin1(library)));
+        // As the application library itself is loaded: a part's references, and those of
+        // the libraries it brings (SQLite refers to itself some 1,600 times), are looked
+        // up among its own dependencies first, not through the whole process's list.
+        part->setLoadHints(QLibrary::DeepBindHint);
         if (folder.isEmpty() || !part->load()) {
             qCWarning(lcPlatform, "the part %s cannot be loaded: %s", library, qPrintable(part->errorString()));
             part.reset();

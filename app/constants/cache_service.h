@@ -6,10 +6,8 @@
 #include <QString>
 #include <optional>
 
-struct sqlite3;
-
 // The persistent box "cache": backend answers by scoped key and the store profile.
-// SQLite underneath, bound parameters only.
+// SQLite underneath, bound parameters only, in a part loaded at the first opening.
 class APP_EXPORT CacheService
 {
 public:
@@ -25,7 +23,4 @@ public:
     // Saves a value given as valid serialised JSON (a document or a scalar).
     static void saveRaw(const QString &key, const QByteArray &json);
     static void remove(const QString &key);
-
-private:
-    static sqlite3 *&db();
 };

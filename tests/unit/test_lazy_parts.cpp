@@ -1,7 +1,8 @@
-// Parts loaded on first use (spreadsheet, scanner, printing, the protected store's
-// keychain, the PIN's hashing): the start links none of
+// Parts loaded on first use (spreadsheet, scanner, printing, the cache box, the
+// protected store's keychain, the PIN's hashing): the start links none of
 // their libraries, the first use loads the part beside the application library, and a missing part or entry is
 // reported instead of ending the run.
+#include "constants/cache_service.h"
 #include "constants/constant.h"
 #include "constants/local_store.h"
 #include "export/statement_xlsx.h"
@@ -80,6 +81,23 @@ private slots:
         QVERIFY(!painted);
         QVERIFY(mapped("libapp_print.so"));
         QVERIFY(mapped("libQt6PrintSupport"));
+    }
+
+    void theCachePartLoadsWithTheFirstOpening()
+    {
+        // A box that was never opened reads nothing and loads nothing.
+        QVERIFY(!CacheService::get(QStringLiteral("k")));
+        QVERIFY(!mapped("libapp_cache.so"));
+        QVERIFY(!mapped("libsqlite3"));
+        QTemporaryDir dir;
+        QVERIFY(CacheService::open(dir.path()));
+        QVERIFY(mapped("libapp_cache.so"));
+        QVERIFY(mapped("libsqlite3"));
+        CacheService::save(QStringLiteral("k"), QJsonValue(7));
+        QCOMPARE(CacheService::get(QStringLiteral("k")), std::optional<QJsonValue>(QJsonValue(7)));
+        CacheService::close();
+        QVERIFY(!CacheService::get(QStringLiteral("k")));
+        QVERIFY_THROWS_EXCEPTION(std::runtime_error, CacheService::save(QStringLiteral("k"), QJsonValue(8)));
     }
 
     void theKeychainPartLoadsWithTheFirstProtectedEntry()
