@@ -6,6 +6,8 @@
 #include "host_window.h"
 #include "termination.h"
 
+#include "base/process_memory.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QQuickWindow>
@@ -38,7 +40,9 @@ int main(int argc, char **argv)
     // it is shown, as a user would.
     if (qEnvironmentVariableIntValue("RAVANIK_EXIT_AFTER_FIRST_FRAME") == 1) {
         QObject::connect(&window, &HostWindow::shown, &window, [&window] {
-            std::fputs("varnotek: first-frame shown\n", stdout);
+            // With the resident memory read at this moment: the start's work after its
+            // first frame would otherwise be counted too.
+            std::printf("varnotek: first-frame shown (resident %ld kB)\n", residentKbNow());
             std::fflush(stdout);
             QMetaObject::invokeMethod(window.window(), &QWindow::close, Qt::QueuedConnection);
         });

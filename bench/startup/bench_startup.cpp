@@ -70,7 +70,11 @@ std::optional<Run> runOnce(const QString &program, const QStringList &args, cons
     }
     Run run;
     run.ms = t.nsecsElapsed() / 1e6;
-    run.residentMb = residentMb(p.processId());
+    // The program's own reading at its first frame (its peak so far), else its current
+    // resident memory now.
+    const qsizetype at = out.indexOf("(resident ");
+    const double reported = at >= 0 ? out.mid(at + 10).split(' ').value(0).toDouble() / 1024.0 : 0;
+    run.residentMb = reported > 0 ? reported : residentMb(p.processId());
     p.waitForFinished(waitMs);
     if (p.state() != QProcess::NotRunning) {
         p.kill();

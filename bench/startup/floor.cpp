@@ -4,6 +4,8 @@
 // fields with their icons, the links and buttons, Persian text in the bundled font).
 // "main": the main screen (app bar, the home page's first view, the bottom bar with its
 // icons).
+#include "base/process_memory.h"
+
 #include <QFont>
 #include <QFontDatabase>
 #include <QImage>
@@ -36,7 +38,7 @@ int main(int argc, char **argv)
     QObject::connect(window, &QQuickWindow::frameSwapped, &app, [window, shot] {
         if (!shot.isEmpty())
             window->grabWindow().save(shot);
-        std::puts("first-frame");
+        std::printf("first-frame (resident %ld kB)\n", residentKbNow());
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }, Qt::SingleShotConnection);

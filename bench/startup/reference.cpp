@@ -2,6 +2,8 @@
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QTimer>
+#include "base/process_memory.h"
+
 #include <cstdio>
 
 int main(int argc, char **argv)
@@ -10,7 +12,7 @@ int main(int argc, char **argv)
     QQuickView view;
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     QObject::connect(&view, &QQuickWindow::frameSwapped, &app, [] {
-        std::puts("first-frame");
+        std::printf("first-frame (resident %ld kB)\n", residentKbNow());
         std::fflush(stdout);
         QTimer::singleShot(0, qApp, &QCoreApplication::quit);
     }, Qt::SingleShotConnection);
