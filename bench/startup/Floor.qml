@@ -168,7 +168,7 @@ ApplicationWindow {
                                 contentItem: Text {
                                     text: "ورود"
                                     color: "white"
-                                    font.pixelSize: 16
+                                    font.pixelSize: 17
                                     horizontalAlignment: Text.AlignHCenter
                                     verticalAlignment: Text.AlignVCenter
                                 }
