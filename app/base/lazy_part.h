@@ -13,4 +13,11 @@ namespace lazy_part {
 // loaded; nullptr, with a warning, when the part or the symbol is missing.
 APP_EXPORT void *resolve(const char *library, const char *symbol);
 
+// The same, as the entry's own function type.
+template<typename Entry>
+Entry entry(const char *library, const char *symbol)
+{
+    return reinterpret_cast<Entry>(resolve(library, symbol));
+}
+
 } // namespace lazy_part

@@ -8,30 +8,58 @@
 // loaded at the first opening; a box that was never opened loads nothing.
 namespace {
 
+struct Box
+{
+    bool (*open)(const QString &);
+    void (*close)();
+    std::optional<QJsonValue> (*get)(const QString &);
+    bool (*has)(const QString &);
+    void (*save)(const QString &, const QJsonValue &);
+    void (*saveRaw)(const QString &, const QByteArray &);
+    void (*remove)(const QString &);
+};
+
+// The part's entries, looked up at the first opening; none when one is missing.
+const Box *box()
+{
+    static const std::optional<Box> entries = []() -> std::optional<Box> {
+        const char *part = "libapp_cache.so";
+        const Box b{
+            lazy_part::entry<decltype(Box::open)>(part, "ravanik_cache_open"),
+            lazy_part::entry<decltype(Box::close)>(part, "ravanik_cache_close"),
+            lazy_part::entry<decltype(Box::get)>(part, "ravanik_cache_get"),
+            lazy_part::entry<decltype(Box::has)>(part, "ravanik_cache_has"),
+            lazy_part::entry<decltype(Box::save)>(part, "ravanik_cache_save"),
+            lazy_part::entry<decltype(Box::saveRaw)>(part, "ravanik_cache_save_raw"),
+            lazy_part::entry<decltype(Box::remove)>(part, "ravanik_cache_remove"),
+        };
+        if (!b.open || !b.close || !b.get || !b.has || !b.save || !b.saveRaw || !b.remove)
+            return std::nullopt;
+        return b;
+    }();
+    return entries ? &*entries : nullptr;
+}
+
+// Whether the box is open; box() then has all its entries.
 bool &opened()
 {
     static bool open = false;
     return open;
 }
 
-template<typename Entry>
-Entry box(const char *name)
-{
-    return reinterpret_cast<Entry>(lazy_part::resolve("libapp_cache.so", name));
-}
-
-void requireOpen()
+const Box &openBox()
 {
     if (!opened())
         throw std::runtime_error("cache box is not open");
+    return *box();
 }
 
 } // namespace
 
 bool CacheService::open(const QString &dir)
 {
-    static const auto entry = box<bool (*)(const QString &)>("ravanik_cache_open");
-    opened() = entry && entry(dir);
+    const Box *b = box();
+    opened() = b && b->open(dir);
     return opened();
 }
 
@@ -39,9 +67,7 @@ void CacheService::close()
 {
     if (!opened())
         return;
-    static const auto entry = box<void (*)()>("ravanik_cache_close");
-    if (entry)
-        entry();
+    box()->close();
     opened() = false;
 }
 
@@ -52,45 +78,26 @@ bool CacheService::isOpen()
 
 std::optional<QJsonValue> CacheService::get(const QString &key)
 {
-    if (!opened())
-        return std::nullopt;
-    static const auto entry = box<std::optional<QJsonValue> (*)(const QString &)>("ravanik_cache_get");
-    if (!entry)
-        return std::nullopt;
-    return entry(key);
+    return opened() ? box()->get(key) : std::nullopt;
 }
 
 bool CacheService::has(const QString &key)
 {
-    if (!opened())
-        return false;
-    static const auto entry = box<bool (*)(const QString &)>("ravanik_cache_has");
-    return entry && entry(key);
+    return opened() && box()->has(key);
 }
 
 void CacheService::save(const QString &key, const QJsonValue &value)
 {
-    requireOpen();
-    static const auto entry = box<void (*)(const QString &, const QJsonValue &)>("ravanik_cache_save");
-    if (!entry)
-        throw std::runtime_error("cache box write failed");
-    entry(key, value);
+    openBox().save(key, value);
 }
 
 void CacheService::saveRaw(const QString &key, const QByteArray &json)
 {
-    requireOpen();
-    static const auto entry = box<void (*)(const QString &, const QByteArray &)>("ravanik_cache_save_raw");
-    if (!entry)
-        throw std::runtime_error("cache box write failed");
-    entry(key, json);
+    openBox().saveRaw(key, json);
 }
 
 void CacheService::remove(const QString &key)
 {
-    if (!opened())
-        return;
-    static const auto entry = box<void (*)(const QString &)>("ravanik_cache_remove");
-    if (entry)
-        entry(key);
+    if (opened())
+        box()->remove(key);
 }

@@ -98,8 +98,7 @@ public:
             // The keychain library comes with its part, at the first job.
             using JobStarter = void (*)(int, const QString &, const QString &, const QString &,
                                         const std::function<void(int, const QString &)> &);
-            static const auto startJob =
-                reinterpret_cast<JobStarter>(lazy_part::resolve("libapp_keychain.so", "ravanik_keychain_job"));
+            static const auto startJob = lazy_part::entry<JobStarter>("libapp_keychain.so", "ravanik_keychain_job");
             if (!startJob) {
                 finished(QKeychain::OtherError, {});
                 return;

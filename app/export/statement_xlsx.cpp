@@ -13,7 +13,7 @@ bool writeStatementXlsx(const StatementInfo &info, const QList<Transaction> &tra
 {
     // The writer sits in the spreadsheet part, loaded on the first export.
     using Writer = bool (*)(const StatementInfo &, const QList<Transaction> &, const QString &, QString *);
-    static const auto write = reinterpret_cast<Writer>(lazy_part::resolve("libapp_xlsx.so", "ravanik_write_statement_xlsx"));
+    static const auto write = lazy_part::entry<Writer>("libapp_xlsx.so", "ravanik_write_statement_xlsx");
     if (!write) {
         if (error)
             *error = QStringLiteral("the spreadsheet writer could not be loaded");

@@ -11,7 +11,7 @@ QStringList decode(const QImage &image)
     if (image.isNull())
         return {};
     using Decoder = QStringList (*)(const QImage &);
-    static const auto decodeIn = reinterpret_cast<Decoder>(lazy_part::resolve("libapp_scanner.so", "ravanik_decode_barcodes"));
+    static const auto decodeIn = lazy_part::entry<Decoder>("libapp_scanner.so", "ravanik_decode_barcodes");
     return decodeIn ? decodeIn(image) : QStringList();
 }
 
@@ -43,7 +43,7 @@ BarcodeScanner::BarcodeScanner(QObject *parent)
         onDetect(codes);
     });
     using CameraMaker = barcode::Camera *(*)(barcode::Camera::FrameHandler);
-    static const auto makeCamera = reinterpret_cast<CameraMaker>(lazy_part::resolve("libapp_scanner.so", "ravanik_scanner_camera"));
+    static const auto makeCamera = lazy_part::entry<CameraMaker>("libapp_scanner.so", "ravanik_scanner_camera");
     if (makeCamera)
         m_camera.reset(makeCamera([this](std::function<QImage()> picture) { onFrame(std::move(picture)); }));
 }

@@ -38,7 +38,7 @@ QCoro::Task<PrintResult> DesktopPrinting::printDocument(PaintDocument paint, con
     }
     // The printer and its dialog come from the printing part, loaded on the first print.
     using DialogMaker = QDialog *(*)(const QString &, std::shared_ptr<QPagedPaintDevice> *);
-    static const auto makeDialog = reinterpret_cast<DialogMaker>(lazy_part::resolve("libapp_print.so", "ravanik_print_dialog"));
+    static const auto makeDialog = lazy_part::entry<DialogMaker>("libapp_print.so", "ravanik_print_dialog");
     if (!makeDialog)
         co_return PrintResult::Failed;
     std::shared_ptr<QPagedPaintDevice> printer;

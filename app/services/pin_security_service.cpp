@@ -27,11 +27,7 @@ qint64 now()
 }
 
 // The hashing lives in its part, loaded at the first use.
-template <typename Entry>
-Entry hashing(const char *name)
-{
-    return reinterpret_cast<Entry>(lazy_part::resolve("libapp_pin.so", name));
-}
+constexpr const char *kHashingPart = "libapp_pin.so";
 
 LocalStore &store()
 {
@@ -58,7 +54,8 @@ std::optional<QString> PinSecurityService::pin()
     // A hash string of the kind this service writes; a PIN kept in plain text by
     // an earlier store, or a damaged value, is no record. Without the hashing part
     // a stored record is kept, so the lock stays on (and no entry opens it).
-    static const auto readable = hashing<bool (*)(const QByteArray &)>("ravanik_pin_record_readable");
+    static const auto readable =
+        lazy_part::entry<bool (*)(const QByteArray &)>(kHashingPart, "ravanik_pin_record_readable");
     if (readable && !readable(record))
         return std::nullopt;
     return value.toString();
@@ -87,7 +84,8 @@ PinSecurityService::Check PinSecurityService::verify(const QString &entry)
     if (waitRemainingMs() > 0)
         return Check::Waiting;
     const QByteArray text = entry.toUtf8();
-    static const auto matches = hashing<bool (*)(const QByteArray &, const QByteArray &)>("ravanik_pin_matches");
+    static const auto matches =
+        lazy_part::entry<bool (*)(const QByteArray &, const QByteArray &)>(kHashingPart, "ravanik_pin_matches");
     if (isPinText(entry) && matches && matches(record->toLatin1(), text)) {
         if (!clearFailures())
             qCWarning(lcPin) << "the count of wrong entries could not be cleared in the file";
@@ -104,7 +102,8 @@ PinSecurityService::Check PinSecurityService::verify(const QString &entry)
 
 bool PinSecurityService::enable(const QString &pin)
 {
-    static const auto hash = hashing<bool (*)(const QByteArray &, QByteArray *)>("ravanik_pin_hash");
+    static const auto hash =
+        lazy_part::entry<bool (*)(const QByteArray &, QByteArray *)>(kHashingPart, "ravanik_pin_hash");
     if (!isPinText(pin) || !hash)
         return false;
     QByteArray record;
