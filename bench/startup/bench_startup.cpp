@@ -38,19 +38,6 @@ struct Run
     double residentMb = 0;
 };
 
-// VmRSS of a running process, in MB; 0 when it cannot be read.
-double residentMb(qint64 pid)
-{
-    QFile f(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 std::optional<Run> runOnce(const QString &program, const QStringList &args, const QProcessEnvironment &env,
                            int waitMs = 30000)
 {
@@ -70,11 +57,10 @@ std::optional<Run> runOnce(const QString &program, const QStringList &args, cons
     }
     Run run;
     run.ms = t.nsecsElapsed() / 1e6;
-    // The program's own reading at its first frame (its peak so far), else its current
-    // resident memory now.
+    // Each program reads its resident memory at its first frame and prints it with the
+    // line ("(resident N kB)"); 0 when a line has none.
     const qsizetype at = out.indexOf("(resident ");
-    const double reported = at >= 0 ? out.mid(at + 10).split(' ').value(0).toDouble() / 1024.0 : 0;
-    run.residentMb = reported > 0 ? reported : residentMb(p.processId());
+    run.residentMb = at >= 0 ? out.mid(at + 10).split(' ').value(0).toDouble() / 1024.0 : 0;
     p.waitForFinished(waitMs);
     if (p.state() != QProcess::NotRunning) {
         p.kill();

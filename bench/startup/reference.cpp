@@ -1,9 +1,9 @@
 // The reference: a minimal Qt Quick window with one text, quitting at its first frame.
+#include "base/process_memory.h"
+
 #include <QGuiApplication>
 #include <QQuickView>
 #include <QTimer>
-#include "base/process_memory.h"
-
 #include <cstdio>
 
 int main(int argc, char **argv)
