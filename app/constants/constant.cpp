@@ -1,8 +1,8 @@
 #include "constants/constant.h"
 
-#include "base/lazy_part.h"
 #include "base/log.h"
 #include "base/private_files.h"
+#include "constants/keychain_part.h"
 #include "constants/preferences.h"
 
 #include <QCoreApplication>
@@ -18,7 +18,6 @@
 #include <atomic>
 #include <deque>
 #include <memory>
-#include <functional>
 // For the keychain's error codes only; its jobs run in their part.
 #include <qt6keychain/keychain.h>
 
@@ -76,10 +75,8 @@ public:
         return *t;
     }
 
-    enum Kind { Read, Write, Delete };
-
     // Starts a job there; `done` (a main-thread object) gets the answer.
-    void start(Kind kind, const QString &key, const QString &value, const std::shared_ptr<JobDone> &done)
+    void start(keychain_part::Kind kind, const QString &key, const QString &value, const std::shared_ptr<JobDone> &done)
     {
         const QString svc = service();
         ++m_running;
@@ -96,14 +93,13 @@ public:
                 --m_running;
             };
             // The keychain library comes with its part, at the first job.
-            using JobStarter = void (*)(int, const QString &, const QString &, const QString &,
-                                        const std::function<void(int, const QString &)> &);
-            static const auto startJob = lazy_part::entry<JobStarter>("libapp_keychain.so", "ravanik_keychain_job");
+            static const auto startJob =
+                lazy_part::entry<decltype(&ravanik_keychain_job)>(keychain_part::kLibrary, keychain_part::kEntry);
             if (!startJob) {
                 finished(QKeychain::OtherError, {});
                 return;
             }
-            startJob(int(kind), svc, key, value, finished);
+            startJob(kind, svc, key, value, finished);
         }, Qt::QueuedConnection);
     }
 
@@ -183,7 +179,7 @@ public:
             return;
         m_read = newJobDone();
         m_setDuringRead = false;
-        KeychainThread::instance().start(KeychainThread::Read, m_key, {}, m_read);
+        KeychainThread::instance().start(keychain_part::Read, m_key, {}, m_read);
     }
 
     QCoro::Task<void> load()
@@ -235,7 +231,7 @@ private:
             const std::optional<QString> v = m_queue.front();
             m_queue.pop_front();
             auto done = newJobDone();
-            KeychainThread::instance().start(v ? KeychainThread::Write : KeychainThread::Delete, m_key,
+            KeychainThread::instance().start(v ? keychain_part::Write : keychain_part::Delete, m_key,
                                              v.value_or(QString()), done);
             if (!done->done)
                 co_await qCoro(done.get(), &JobDone::finished);
