@@ -34,15 +34,14 @@ def main():
     end = max(address + size for address, size in functions)
     # Packed: the listed functions fill most of the span they lie in, and nothing
     # unlisted runs ahead of them.
-    listed_set = set(found)
-    unlisted = [a for n, (a, s, k) in symbols.items() if k in "tT" and s > 0 and n not in listed_set]
     print(f"listed code {code // 1024} kB spread over {(end - start) // 1024} kB")
     if code < 0.8 * (end - start):
         sys.exit("the listed functions are spread through the library: the order was not applied")
-    ahead = sum(1 for a in unlisted if a < start)
+    listed_set = set(found)
+    ahead = sum(1 for name, (address, size, kind) in symbols.items()
+                if kind in "tTwW" and size > 0 and address < start and name not in listed_set)
     if ahead > 50:
         sys.exit(f"{ahead} unlisted functions lie ahead of the listed ones: the order was not applied")
-
 
 if __name__ == "__main__":
     main()
