@@ -256,7 +256,6 @@ QCoro::QmlTask ContactController::deleteContact(int contactId) { return written(
 QCoro::QmlTask ContactController::shareBalance(const QString &how) { return written(shareBalanceAsync(how)); }
 QCoro::QmlTask ContactController::filter(const QString &status) { return loaded(filterAsync(status)); }
 QCoro::QmlTask ContactController::search() { return loaded(searchAsync()); }
-QCoro::QmlTask ContactController::filterTransactions() { return written(filterTransactionsAsync(), false); }
 QCoro::QmlTask ContactController::initAuthContact() { return loaded(initAuthContactAsync()); }
 QCoro::QmlTask ContactController::authenticateContact() { return written(authenticateContactAsync(), false); }
 

@@ -128,8 +128,6 @@ public:
     Q_INVOKABLE void searchTransactions(const QString &text);
     Q_INVOKABLE void setTransType(const QVariant &value);
     Q_INVOKABLE void clearTransactionFilter();
-    // Resolves to true when the filter was applied.
-    Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE QCoro::QmlTask initAuthContact();
     // The contact sign-in of the sign-in screen; resolves to true when it went through.
     Q_INVOKABLE QCoro::QmlTask authenticateContact();
@@ -153,8 +151,7 @@ public:
     QCoro::Task<bool> deleteContactAsync(int contactId);
     QCoro::Task<void> filterAsync(QString status);
     QCoro::Task<void> searchAsync();
-    // True when the filter was applied; a refused filter keeps the list shown.
-    QCoro::Task<bool> filterTransactionsAsync();
+    QCoro::Task<bool> filterTransactionsAsync() override;
     // Restores the signed-in contact of the contact mode; concurrent callers share
     // one load, and its failure reaches each of them.
     QCoro::Task<void> initAuthContactAsync();

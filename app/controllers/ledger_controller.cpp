@@ -48,6 +48,11 @@ TransactionListController::TransactionListController(QObject *parent)
                                                       QStringLiteral("debit")}));
 }
 
+QCoro::QmlTask TransactionListController::filterTransactions()
+{
+    return written(filterTransactionsAsync(), false);
+}
+
 void TransactionListController::setFilterType(const QVariant &value)
 {
     m_filter.type = textOrNone(value);

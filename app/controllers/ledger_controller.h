@@ -6,6 +6,7 @@
 #include "models/filter_type.h"
 #include "models/transaction.h"
 
+#include <QCoroQmlTask>
 #include <QCoroTask>
 #include <QList>
 #include <QPointer>
@@ -98,7 +99,8 @@ struct TransactionFilter
 class APP_EXPORT TransactionListController : public LedgerController
 {
     Q_OBJECT
-    QML_ANONYMOUS
+    QML_ELEMENT
+    QML_UNCREATABLE("the base of TransactionController and ContactController")
     /// The shown transactions: allTransactions narrowed by the local search.
     Q_PROPERTY(RecordListModel *transactions READ transactionsModel CONSTANT)
     /// The transactions as last loaded (or as the server filter answered).
@@ -127,6 +129,10 @@ public:
     QVariant endDateValue() const { return orNull(m_filter.endDate); }
 
     Q_INVOKABLE void setDateRange(const QString &text, const QVariant &startDate, const QVariant &endDate);
+    // Resolves to true when the filter was applied.
+    Q_INVOKABLE QCoro::QmlTask filterTransactions();
+    // True when the filter was applied; a refused filter keeps the list shown.
+    virtual QCoro::Task<bool> filterTransactionsAsync() = 0;
 
 protected:
     void setFilterType(const QVariant &value);

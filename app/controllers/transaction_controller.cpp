@@ -293,7 +293,6 @@ QCoro::QmlTask TransactionController::getAll() { return loaded(getAllAsync()); }
 QCoro::QmlTask TransactionController::add(const QString &type, int contactId) { return written(addAsync(type, contactId), false); }
 QCoro::QmlTask TransactionController::edit(const QString &type, int transactionId) { return written(editAsync(type, transactionId), false); }
 QCoro::QmlTask TransactionController::deleteTrans(int transactionId, int contactId) { return written(deleteTransAsync(transactionId, contactId), false); }
-QCoro::QmlTask TransactionController::filterTransactions() { return written(filterTransactionsAsync(), false); }
 
 QCoro::Task<void> TransactionController::getAllAsync()
 {

@@ -104,8 +104,6 @@ public:
     // Attaches a prepared receipt file (what the picker hands back).
     Q_INVOKABLE void setReceipt(const QString &path);
     Q_INVOKABLE void clearReceipt();
-    // Resolves to true when the filter was applied.
-    Q_INVOKABLE QCoro::QmlTask filterTransactions();
     Q_INVOKABLE void setType(const QVariant &value);
     Q_INVOKABLE void clearFilter();
 
@@ -115,8 +113,7 @@ public:
     QCoro::Task<bool> editAsync(QString type, int transactionId);
     // True when the backend took the delete.
     QCoro::Task<bool> deleteTransAsync(int transactionId, int contactId);
-    // True when the filter was applied; a refused filter keeps the list shown.
-    QCoro::Task<bool> filterTransactionsAsync();
+    QCoro::Task<bool> filterTransactionsAsync() override;
 
     // Test hook: the clock the form's "today" and "now" come from.
     void setClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }

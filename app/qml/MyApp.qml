@@ -8,7 +8,7 @@ ApplicationWindow {
     id: root
     property bool isLogin: false
     property bool isContactLogin: false
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
 
     visible: false
     width: 410

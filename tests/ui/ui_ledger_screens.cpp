@@ -1,7 +1,7 @@
 // The dashboard, the book screens and the contact screens in the whole application
-// against the stand-in backend: the current book's totals and counters, the empty
-// state without a current book, choosing a book, a book added, renamed, moved to
-// another currency and deleted, another book's details and statement (the dashboard
+// against the stand-in backend: the current book's totals and counters, its stock per
+// unit once it has products, the empty state without a current book, choosing a book,
+// a book added, renamed, moved to another currency and deleted, another book's details and statement (the dashboard
 // keeps the current book), and a contact created, edited and deleted through the
 // screens (a refused delete keeps the account open). Screenshots of the dashboard,
 // the book screens, the contact list, the contact form and the contact's account in
@@ -309,6 +309,36 @@ private slots:
         QVERIFY(showsSomething(saveScreenshot(m_window, "dashboard_fa")));
         Translator::instance().setLanguage("en");
         QVERIFY(showsSomething(saveScreenshot(m_window, "dashboard_en")));
+    }
+
+    // With products in the book, the stock tile sums their stock per unit, kilograms
+    // apart from pieces (a product saved without a unit is kept as pieces).
+    void dashboardCountsTheStock()
+    {
+        // The catalogue comes newest first, so the kilograms lead.
+        const struct { QString name; QString unit; QString stock; } seeds[] = {
+            {"Candles", "", "4"}, {u"صابون"_qs, "piece", "996"}, {u"برنج"_qs, "kg", "2.5"}, {u"چای"_qs, "kg", "10"},
+        };
+        for (const auto &s : seeds) {
+            const StandinReply r = m_backend.client().post(api(userPath("/user/products/%1")),
+                                                           {{"id", ""},
+                                                            {"book_id", QString::number(m_account.bookId)},
+                                                            {"name", s.name},
+                                                            {"unit", s.unit},
+                                                            {"sale_price", "10"},
+                                                            {"purchase_price", "8"},
+                                                            {"stock", s.stock},
+                                                            {"low_stock_threshold", "1"},
+                                                            {"barcode", ""}},
+                                                           m_account.token);
+            QVERIFY2(r.success(), qPrintable(s.name));
+        }
+        ControllerRegistry::instance().drop(QStringLiteral("ProductController"));
+        reopenDashboard();
+        QTRY_VERIFY(shown("dashboardHero"));
+        const QString expected = u"\u2068"_qs + "12.5 " + trk("unit_kg") + u" · 1,000 "_qs + trk("unit_piece") + u"\u2069"_qs;
+        QTRY_COMPARE(childItem(item("stockTile"), "tileValue")->property("text").toString(), expected);
+        QVERIFY(showsSomething(saveScreenshot(m_window, "dashboard_stock_fa")));
     }
 
     // Without a current book (none stored, or it was deleted) the dashboard says so and

@@ -19,7 +19,7 @@ ColumnLayout {
     readonly property int secretHints: Qt.ImhHiddenText + Qt.ImhNoPredictiveText
     property alias text: input.text
     readonly property alias input: input
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     signal edited(string text)
     signal toggleObscured()
     signal accepted()

@@ -22,7 +22,7 @@ Page {
     default property alias form: formColumn.data
     // Items that float over the content (a floating button).
     property alias floating: floatLayer.data
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property alias flickable: flick
 
     padding: 0

@@ -7,9 +7,9 @@ import Ravanik
 AuthScaffold {
     id: screen
     objectName: "forgotPasswordScreen"
-    readonly property var auth: authView.controller
+    readonly property AuthController auth: authView.controller as AuthController
     readonly property bool busy: auth?.isLoading ?? false
-    readonly property var formKey: auth?.forgotFormKey ?? null
+    readonly property FormKey formKey: auth?.forgotFormKey ?? null
 
     ControllerView { id: authView; type: "AuthController" }
     Component.onCompleted: formKey.attach()

@@ -7,7 +7,7 @@ import Ravanik
 AuthScaffold {
     id: screen
     objectName: "loginScreen"
-    readonly property var auth: authView.controller
+    readonly property AuthController auth: authView.controller as AuthController
     readonly property bool busy: auth?.isLoading ?? false
     // This screen's own form; every LoginScreen makes a new one.
     property FormKey formKey: FormKey {}

@@ -10,7 +10,7 @@ Item {
     property string code
     readonly property int length: 6
     readonly property alias input: input
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     signal codeEdited(string text)
 
     implicitWidth: cells.implicitWidth

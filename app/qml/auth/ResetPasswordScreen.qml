@@ -7,9 +7,9 @@ import Ravanik
 AuthScaffold {
     id: screen
     objectName: "resetPasswordScreen"
-    readonly property var auth: authView.controller
+    readonly property AuthController auth: authView.controller as AuthController
     readonly property bool busy: auth?.isLoading ?? false
-    readonly property var formKey: auth?.resetFormKey ?? null
+    readonly property FormKey formKey: auth?.resetFormKey ?? null
 
     ControllerView { id: authView; type: "AuthController" }
     Component.onCompleted: formKey.attach()

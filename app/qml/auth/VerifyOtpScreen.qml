@@ -7,9 +7,9 @@ import Ravanik
 AuthScaffold {
     id: screen
     objectName: "verifyOtpScreen"
-    readonly property var auth: authView.controller
+    readonly property AuthController auth: authView.controller as AuthController
     readonly property bool busy: auth?.isLoading ?? false
-    readonly property var formKey: auth?.otpFormKey ?? null
+    readonly property FormKey formKey: auth?.otpFormKey ?? null
     readonly property alias entry: entry
 
     ControllerView { id: authView; type: "AuthController" }

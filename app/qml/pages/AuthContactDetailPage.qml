@@ -13,7 +13,7 @@ Page {
     objectName: "authContactDetailPage"
     readonly property ContactController controller: contactsView.controller as ContactController
     readonly property SettingController settings: settingsView.controller as SettingController
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool hasContact: page.controller ? page.controller.hasCurrentContact : false
     readonly property var contact: page.controller ? page.controller.currentContact : null
     readonly property bool loading: page.controller ? page.controller.isLoading : false

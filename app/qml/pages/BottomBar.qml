@@ -10,7 +10,7 @@ Item {
     id: bar
     objectName: "bottomBar"
     property int currentIndex: 0
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property var destinations: [
         { label: qsTr("book"), icon: "menu_book" },
         { label: qsTr("contacts"), icon: "people" },

@@ -9,8 +9,8 @@ Rectangle {
     id: header
     objectName: "drawerHeader"
     property string bookName: ""
-    property var auth: null
-    readonly property var theme: ThemeMode.theme
+    property AuthController auth: null
+    readonly property themeData theme: ThemeMode.theme
     // Bumped when the account or the store profile signals a change.
     property int revision: 0
     signal bookClicked()
@@ -19,7 +19,7 @@ Rectangle {
     Connections { target: storeView; function onUpdated() { header.revision++ } }
     Connections { target: header.auth; ignoreUnknownSignals: true; function onUpdated() { header.revision++ } }
 
-    readonly property var storeController: storeView.controller
+    readonly property StoreProfileController storeController: storeView.controller as StoreProfileController
     readonly property var profile: (revision, storeController ? storeController.profile : null)
     readonly property string shopName: {
         const name = profile && profile.name ? String(profile.name).trim() : ""

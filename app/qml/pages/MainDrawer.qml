@@ -9,8 +9,8 @@ import Ravanik
 Drawer {
     id: drawer
     objectName: "mainDrawer"
-    property var controller: null
-    readonly property var theme: ThemeMode.theme
+    property MainController controller: null
+    readonly property themeData theme: ThemeMode.theme
 
     width: Math.min(parent ? parent.width * 0.8 : 320, 320)
     height: parent ? parent.height : 0
@@ -56,7 +56,7 @@ Drawer {
     }
     function signOut() {
         close()
-        const auth = authView.controller
+        const auth = authView.controller as AuthController
         Navigator.openDialog("widgets/ExitDialog", {
             onYes: function() {
                 if (auth)
@@ -87,7 +87,7 @@ Drawer {
                 Layout.fillWidth: true
                 Layout.margins: 10
                 bookName: drawer.controller ? drawer.controller.bookName : ""
-                auth: authView.controller
+                auth: authView.controller as AuthController
                 onBookClicked: drawer.openPage("pages/settings/DefaultBookPage")
             }
 

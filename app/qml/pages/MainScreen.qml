@@ -8,8 +8,8 @@ import Ravanik
 Page {
     id: screen
     objectName: "mainScreen"
-    readonly property var controller: mainView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property MainController controller: mainView.controller as MainController
+    readonly property themeData theme: ThemeMode.theme
     // The drawer is made at its first opening: the shell's start does not build it.
     property Drawer drawer: null
     readonly property alias body: body

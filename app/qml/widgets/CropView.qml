@@ -24,7 +24,7 @@ Popup {
     // Width / height of the frame in picture pixels; 0 for free.
     property real ratio: 0
     readonly property real minPart: 0.05
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property real pictureRatio: picture.implicitHeight > 0 ? picture.implicitWidth / picture.implicitHeight : 1
 
     x: 0

@@ -16,7 +16,7 @@ ColumnLayout {
     // The message key of the last check; "" when none.
     property string error: ""
     property string iconName: ""
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool hasValue: value !== null && value !== undefined
     // The chosen entry's text, "" while none is chosen or the list lacks it.
     readonly property string shownText: {

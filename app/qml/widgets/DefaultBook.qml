@@ -10,12 +10,11 @@ import Ravanik
 Flickable {
     id: dashboard
     objectName: "dashboard"
-    readonly property var books: booksView.controller
-    readonly property var contacts: contactsView.controller
-    readonly property var transactions: transactionsView.controller
-    // Filled once products are kept; until then the stock tile shows its empty state.
-    readonly property var products: productsView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property BookController books: booksView.controller as BookController
+    readonly property ContactController contacts: contactsView.controller as ContactController
+    readonly property TransactionController transactions: transactionsView.controller as TransactionController
+    readonly property ProductController products: productsView.controller as ProductController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool hasBook: books ? books.hasBook : false
     // No book yet and none on its way: an empty state, never an endless skeleton.
     readonly property bool loadingBook: !hasBook && (books ? books.bookLoading : true)
@@ -31,9 +30,9 @@ Flickable {
     ControllerView { id: transactionsView; type: "TransactionController" }
     ControllerView { id: productsView; type: "ProductController"; optional: true }
     ControllerView { id: mainView; type: "MainController"; optional: true }
-    readonly property var mainController: mainView.controller
+    readonly property MainController mainController: mainView.controller as MainController
     ControllerView { id: incomeView; type: "IncomeExpenseController"; optional: true }
-    readonly property var incomeController: incomeView.controller
+    readonly property IncomeExpenseController incomeController: incomeView.controller as IncomeExpenseController
 
     // "1,500.0": one decimal at least, ASCII digits, read left to right.
     function amount(value) {
@@ -47,9 +46,7 @@ Flickable {
     }
     function stockValue() {
         const p = dashboard.products
-        if (!p || p.stockPerUnit === undefined)
-            return "0"
-        return DashboardFormat.stockText(p.stockPerUnit)
+        return p ? DashboardFormat.stockText(p.stockByUnit) : "0"
     }
     function openChooser() { Navigator.push("pages/settings/DefaultBookPage") }
 

@@ -4,7 +4,7 @@ import Ravanik
 // The filter of the book's transactions (TransactionController).
 TransactionFilterSheet {
     objectName: "filterBottomsheet"
-    controller: view.controller
+    controller: view.controller as TransactionController
 
     ControllerView {
         id: view

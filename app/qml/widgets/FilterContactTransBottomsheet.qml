@@ -4,7 +4,7 @@ import Ravanik
 // The filter of the current contact's transactions (ContactController).
 TransactionFilterSheet {
     objectName: "filterContactTransBottomsheet"
-    controller: view.controller
+    controller: view.controller as ContactController
 
     ControllerView {
         id: view

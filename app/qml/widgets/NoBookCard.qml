@@ -8,9 +8,9 @@ Rectangle {
     id: card
     objectName: "noBook"
     // The dashboard that shows the card: its book controller and its way to the chooser.
-    property var dashboard: null
+    property DefaultBook dashboard: null
     readonly property var books: dashboard ? dashboard.books : null
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
 
     implicitHeight: noBookColumn.implicitHeight + 36
     radius: 20

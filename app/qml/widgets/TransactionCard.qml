@@ -22,7 +22,7 @@ Rectangle {
     // Sub-line: the time (else the date).
     property bool showTime: false
 
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool _isCredit: transaction && transaction.type === "credit"
     readonly property color typeColor: _isCredit ? "#2E7D32" : "#D32F2F"
     readonly property string shownCurrency: currency !== null && currency !== undefined ? String(currency)

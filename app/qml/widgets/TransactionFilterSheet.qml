@@ -11,7 +11,7 @@ Popup {
     id: sheet
     property int routeId: 0
     // The controller whose filter this is.
-    property var controller: null
+    property TransactionListController controller: null
     // The chosen type (null when none).
     readonly property var chosenType: {
         const read = chosenTypeOf
@@ -23,7 +23,7 @@ Popup {
     // Clears the choice and reloads the whole list: the task of the reload.
     property var resetOn: function(c) {}
 
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool rangeChosen: controller !== null && controller.dateRangeText !== "select_date_range"
     property bool alive: true
 

@@ -24,9 +24,9 @@ Popup {
     // Anchored at the bottom of the window instead of centred.
     property bool asSheet: false
     // The controller shown; the registry's unless one is given.
-    property var controller: view.controller
+    property TransactionController controller: view.controller as TransactionController
 
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool busy: controller ? controller.isLoading : false
     // Delete stays offered only while the controller still edits: after a save the
     // form is a new-transaction form.
@@ -144,7 +144,7 @@ Popup {
     }
 
     // The controller's form key knows the form is on screen while it is attached.
-    property QtObject attachedKey: null
+    property FormKey attachedKey: null
     function syncKey() {
         const key = alive && controller && controller.formKey ? controller.formKey : null
         if (key === attachedKey)

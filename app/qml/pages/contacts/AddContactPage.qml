@@ -8,8 +8,8 @@ import Ravanik
 Page {
     id: page
     objectName: "addContactPage"
-    readonly property var controller: view.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property ContactController controller: view.controller as ContactController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool isEdit: controller ? controller.isEdit : false
     readonly property var errors: controller ? controller.formKey.errors : ({})
     property int routeId: 0
@@ -29,9 +29,9 @@ Page {
     }
 
     // A field the user changed loses the message of its last check.
-    function edited(field, property, text) {
-        controller.formKey.clearError(field)
-        controller[property] = text
+    function edited(field) {
+        if (controller)
+            controller.formKey.clearError(field)
     }
 
     function submit() {
@@ -76,7 +76,7 @@ Page {
                 iconName: "person"
                 text: page.controller ? page.controller.nameController : ""
                 error: page.errors.name ?? ""
-                onEdited: (text) => page.edited("name", "nameController", text)
+                onEdited: (text) => { page.edited("name"); if (page.controller) page.controller.nameController = text }
             }
 
             ColumnLayout {
@@ -143,7 +143,7 @@ Page {
                 inputHints: Qt.ImhDialableCharactersOnly
                 text: page.controller ? page.controller.phoneController : ""
                 error: page.errors.phone ?? ""
-                onEdited: (text) => page.edited("phone", "phoneController", text)
+                onEdited: (text) => { page.edited("phone"); if (page.controller) page.controller.phoneController = text }
             }
 
             AuthField {
@@ -157,7 +157,7 @@ Page {
                 error: page.errors.username ?? ""
                 // Characters outside the user name's set are refused as they are typed.
                 input.validator: RegularExpressionValidator { regularExpression: /[0-9a-zA-Z@#$_]*/ }
-                onEdited: (text) => page.edited("username", "usernameController", text)
+                onEdited: (text) => { page.edited("username"); if (page.controller) page.controller.usernameController = text }
             }
 
             AuthField {
@@ -168,7 +168,7 @@ Page {
                 iconName: "notes"
                 text: page.controller ? page.controller.noteController : ""
                 error: page.errors.note ?? ""
-                onEdited: (text) => page.edited("note", "noteController", text)
+                onEdited: (text) => { page.edited("note"); if (page.controller) page.controller.noteController = text }
             }
 
             AppButton {

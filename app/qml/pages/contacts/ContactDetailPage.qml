@@ -10,10 +10,10 @@ import Ravanik
 Page {
     id: page
     objectName: "contactDetailPage"
-    readonly property var controller: contactsView.controller
-    readonly property var transactionController: transactionsView.controller
-    readonly property var settings: settingsView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property ContactController controller: contactsView.controller as ContactController
+    readonly property TransactionController transactionController: transactionsView.controller as TransactionController
+    readonly property SettingController settings: settingsView.controller as SettingController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool hasContact: controller ? controller.hasCurrentContact : false
     readonly property var contact: controller ? controller.currentContact : null
     readonly property bool loading: controller ? controller.isLoading : false

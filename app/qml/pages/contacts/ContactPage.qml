@@ -9,8 +9,8 @@ import Ravanik
 Item {
     id: page
     objectName: "contactPage"
-    readonly property var controller: view.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property ContactController controller: view.controller as ContactController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool loading: controller ? controller.isLoading : false
     readonly property var avatarColors: ["#4CAF50", "#F44336", "#3F51B5", "#2196F3", "#E91E63",
                                          "#FF9800", "#9C27B0", "#009688", "#795548", "#00BCD4"]

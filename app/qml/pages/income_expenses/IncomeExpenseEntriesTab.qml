@@ -9,8 +9,8 @@ import Ravanik
 Item {
     id: tab
     objectName: "incomeExpenseEntriesTab"
-    readonly property var controller: view.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property IncomeExpenseController controller: view.controller as IncomeExpenseController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool busy: controller ? controller.isLoading : false
     readonly property string currency: controller ? controller.currencySymbol : ""
     readonly property int shownCount: controller ? controller.entries.count : 0
@@ -66,7 +66,7 @@ Item {
     }
 
     ControllerView { id: settingsView; type: "SettingController"; optional: true }
-    readonly property var settingController: settingsView.controller
+    readonly property SettingController settingController: settingsView.controller as SettingController
 
     // One total: icon in a tinted square, label, amount.
     component SummaryCard: Rectangle {

@@ -12,8 +12,8 @@ Page {
     // The edited entry's id; null for a new entry.
     property var entryId: null
     readonly property bool editing: entryId !== null && entryId !== undefined
-    readonly property var controller: view.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property IncomeExpenseController controller: view.controller as IncomeExpenseController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool busy: controller ? controller.isLoading : false
     readonly property var errors: controller && controller.formKey ? controller.formKey.errors : ({})
     readonly property string currency: controller ? controller.currencySymbol : ""
@@ -68,7 +68,7 @@ Page {
     }
 
     // The controller's form key knows the form is on screen while it is attached.
-    property QtObject attachedKey: null
+    property FormKey attachedKey: null
     function syncKey() {
         const key = alive && controller && controller.formKey ? controller.formKey : null
         if (key === attachedKey)

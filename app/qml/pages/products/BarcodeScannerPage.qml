@@ -11,7 +11,7 @@ Page {
     objectName: "barcodeScannerPage"
     // Called with the code, trimmed, before the page closes.
     property var codeTaken: null
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     property bool alive: true
     property int routeId: 0
 

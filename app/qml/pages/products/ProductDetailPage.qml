@@ -12,9 +12,9 @@ Page {
     objectName: "productDetailPage"
     // The product the page was opened with.
     property var product: null
-    readonly property var controller: view.controller
-    readonly property var settings: settingsView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property ProductController controller: view.controller as ProductController
+    readonly property SettingController settings: settingsView.controller as SettingController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool loading: controller ? controller.isLoading : false
     readonly property bool exporting: settings ? settings.exporting === true : false
     readonly property color saleColor: "#2E7D32"
@@ -114,14 +114,12 @@ Page {
                 spacing: 10
                 Tile {
                     objectName: "stockTile"
-                    theme: page.theme
                     label: qsTr("stock")
                     value: page.shown ? page.ltr(ProductFormat.quantity(page.shown.stock)) + " " + page.unitLabel(page.shown.unit) : ""
                     tint: page.saleColor
                 }
                 Tile {
                     objectName: "salePriceTile"
-                    theme: page.theme
                     label: qsTr("sale_price")
                     value: page.shown ? page.ltr(Money.wholeText(page.shown.sale_price)) : ""
                     tint: page.purchaseColor
@@ -129,7 +127,6 @@ Page {
             }
             Tile {
                 objectName: "purchasePriceTile"
-                theme: page.theme
                 label: qsTr("purchase_price")
                 value: page.shown ? page.ltr(Money.wholeText(page.shown.purchase_price)) : ""
                 tint: "#6D4C41"
@@ -139,14 +136,12 @@ Page {
                 spacing: 10
                 Tile {
                     objectName: "soldTile"
-                    theme: page.theme
                     label: qsTr("total_sales_items")
                     value: page.ltr(ProductFormat.quantity(ProductFormat.quantitySum(page.sales)))
                     tint: "#00897B"
                 }
                 Tile {
                     objectName: "boughtTile"
-                    theme: page.theme
                     label: qsTr("total_purchase_items")
                     value: page.ltr(ProductFormat.quantity(ProductFormat.quantitySum(page.purchases)))
                     tint: "#EF6C00"
@@ -185,7 +180,6 @@ Page {
                 spacing: 10
                 ReportBox {
                     objectName: "stockReportBox"
-                    theme: page.theme
                     enabled: !page.exporting
                     label: qsTr("pdf_stock_report")
                     iconName: "inventory_2"
@@ -194,7 +188,6 @@ Page {
                 }
                 ReportBox {
                     objectName: "salesReportBox"
-                    theme: page.theme
                     enabled: !page.exporting
                     label: qsTr("pdf_sales_report")
                     iconName: "point_of_sale"
@@ -203,7 +196,6 @@ Page {
                 }
                 ReportBox {
                     objectName: "purchasesReportBox"
-                    theme: page.theme
                     enabled: !page.exporting
                     label: qsTr("pdf_purchases_report")
                     iconName: "shopping_cart"
@@ -254,7 +246,7 @@ Page {
     // A value under its label on a light tint of its colour.
     component Tile: Rectangle {
         id: tile
-        property var theme: null
+        readonly property themeData theme: ThemeMode.theme
         property string label
         property string value
         property color tint
@@ -262,7 +254,7 @@ Page {
         Layout.preferredWidth: 1
         implicitHeight: 68
         radius: 14
-        color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, tile.theme && tile.theme.dark ? 0.22 : 0.1)
+        color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, tile.theme.dark ? 0.22 : 0.1)
         border.color: Qt.rgba(tile.tint.r, tile.tint.g, tile.tint.b, 0.35)
         ColumnLayout {
             anchors.fill: parent
@@ -273,7 +265,7 @@ Page {
                 text: tile.label
                 font.pixelSize: 13
                 font.family: "Vazirmatn"
-                color: tile.theme ? tile.theme.subtleText : "grey"
+                color: tile.theme.subtleText
                 elide: Text.ElideRight
                 horizontalAlignment: Text.AlignLeft
             }
@@ -295,7 +287,7 @@ Page {
     // A report: a coloured icon over its label; unavailable while an export runs.
     component ReportBox: AbstractButton {
         id: box
-        property var theme: null
+        readonly property themeData theme: ThemeMode.theme
         property string label
         property string iconName
         property color tint
@@ -306,7 +298,7 @@ Page {
         Accessible.name: box.label
         background: Rectangle {
             radius: 12
-            color: box.down ? Qt.rgba(box.tint.r, box.tint.g, box.tint.b, 0.16) : (box.theme ? box.theme.card : "white")
+            color: box.down ? Qt.rgba(box.tint.r, box.tint.g, box.tint.b, 0.16) : box.theme.card
             border.color: Qt.rgba(box.tint.r, box.tint.g, box.tint.b, 0.4)
         }
         contentItem: Column {
@@ -319,7 +311,7 @@ Page {
                 text: box.label
                 font.pixelSize: 12
                 font.family: "Vazirmatn"
-                color: box.theme ? box.theme.text : "black"
+                color: box.theme.text
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -334,7 +326,7 @@ Page {
         id: movement
         required property var modelData
         required property int index
-        readonly property var theme: ThemeMode.theme
+        readonly property themeData theme: ThemeMode.theme
         readonly property bool sale: movement.modelData.type === "sale"
         readonly property color tint: movement.sale ? "#2E7D32" : "#3F51B5"
         objectName: "detailMovementRow"

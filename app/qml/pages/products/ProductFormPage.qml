@@ -11,8 +11,8 @@ Page {
     // The edited product's id; null for a new product.
     property var productId: null
     readonly property bool editing: productId !== null && productId !== undefined
-    readonly property var controller: view.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property ProductController controller: view.controller as ProductController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool busy: controller ? controller.isLoading : false
     readonly property var errors: controller && controller.formKey ? controller.formKey.errors : ({})
     property bool alive: true
@@ -50,7 +50,7 @@ Page {
     }
 
     // The controller's form key knows the form is on screen while it is attached.
-    property QtObject attachedKey: null
+    property FormKey attachedKey: null
     function syncKey() {
         const key = alive && controller && controller.formKey ? controller.formKey : null
         if (key === attachedKey)
@@ -132,19 +132,12 @@ Page {
         }
     }
 
-    // What the user typed into a field goes to the controller property of its key.
-    function write(key, text) {
-        if (page.controller)
-            page.controller[key] = text
-    }
-
     // One text field of the form, showing a controller property.
     component FormField: TextField {
         id: field
-        property string key
         // The controller's text of the field, and the text the user typed.
         property string value: ""
-        signal edited(string key, string text)
+        signal edited(string text)
         property bool invalid: false
         property bool number: false
         width: parent ? parent.width : 100
@@ -162,7 +155,7 @@ Page {
         rightPadding: 14
         topPadding: 0
         bottomPadding: 0
-        onTextEdited: field.edited(field.key, field.text)
+        onTextEdited: field.edited(field.text)
         background: Rectangle {
             radius: ThemeMode.theme.fieldRadius
             color: ThemeMode.theme.fieldFill
@@ -192,9 +185,8 @@ Page {
                 error: page.errors.name || ""
                 FormField {
                     objectName: "nameField"
-                    key: "nameController"
                     value: page.controller ? page.controller.nameController : ""
-                    onEdited: (key, text) => page.write(key, text)
+                    onEdited: (text) => { if (page.controller) page.controller.nameController = text }
                     invalid: !!page.errors.name
                 }
             }
@@ -241,9 +233,8 @@ Page {
                 error: page.errors.purchase_price || ""
                 FormField {
                     objectName: "purchasePriceField"
-                    key: "purchasePriceController"
                     value: page.controller ? page.controller.purchasePriceController : ""
-                    onEdited: (key, text) => page.write(key, text)
+                    onEdited: (text) => { if (page.controller) page.controller.purchasePriceController = text }
                     number: true
                     invalid: !!page.errors.purchase_price
                 }
@@ -254,9 +245,8 @@ Page {
                 error: page.errors.sale_price || ""
                 FormField {
                     objectName: "salePriceField"
-                    key: "salePriceController"
                     value: page.controller ? page.controller.salePriceController : ""
-                    onEdited: (key, text) => page.write(key, text)
+                    onEdited: (text) => { if (page.controller) page.controller.salePriceController = text }
                     number: true
                     invalid: !!page.errors.sale_price
                 }
@@ -267,9 +257,8 @@ Page {
                 error: page.errors.stock || ""
                 FormField {
                     objectName: "stockField"
-                    key: "stockController"
                     value: page.controller ? page.controller.stockController : ""
-                    onEdited: (key, text) => page.write(key, text)
+                    onEdited: (text) => { if (page.controller) page.controller.stockController = text }
                     number: true
                     invalid: !!page.errors.stock
                 }
@@ -280,9 +269,8 @@ Page {
                 error: page.errors.low_stock_threshold || ""
                 FormField {
                     objectName: "thresholdField"
-                    key: "lowStockThresholdController"
                     value: page.controller ? page.controller.lowStockThresholdController : ""
-                    onEdited: (key, text) => page.write(key, text)
+                    onEdited: (text) => { if (page.controller) page.controller.lowStockThresholdController = text }
                     number: true
                     invalid: !!page.errors.low_stock_threshold
                 }
@@ -294,9 +282,8 @@ Page {
                 FormField {
                     id: barcodeField
                     objectName: "barcodeField"
-                    key: "barcodeController"
                     value: page.controller ? page.controller.barcodeController : ""
-                    onEdited: (key, text) => page.write(key, text)
+                    onEdited: (text) => { if (page.controller) page.controller.barcodeController = text }
                     invalid: !!page.errors.barcode
                     leftPadding: Language.rtl ? scanButton.width + 8 : 14
                     rightPadding: Language.rtl ? 14 : scanButton.width + 8

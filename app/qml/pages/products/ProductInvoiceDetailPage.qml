@@ -14,9 +14,9 @@ Page {
     readonly property color accent: sale ? "#1E3A8A" : "#3F51B5"
     readonly property bool hasId: invoice.id !== null && invoice.id !== undefined
     readonly property string description: invoice.description ? String(invoice.description).trim() : ""
-    readonly property var controller: view.controller
-    readonly property var storeProfile: storeView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property ProductController controller: view.controller as ProductController
+    readonly property StoreProfileController storeProfile: storeView.controller as StoreProfileController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool writing: controller ? controller.isWriting : false
     property bool printing: false
     property int routeId: 0

@@ -14,8 +14,8 @@ Page {
     readonly property string listType: type === "sale" ? "sale" : "purchase"
     readonly property bool sale: listType === "sale"
     readonly property color accent: sale ? "#16823A" : "#3F51B5"
-    readonly property var controller: view.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property ProductController controller: view.controller as ProductController
+    readonly property themeData theme: ThemeMode.theme
     readonly property var invoices: controller ? (sale ? controller.saleInvoices : controller.purchaseInvoices) : null
     readonly property var summary: controller
         ? (sale ? controller.saleInvoiceSummary : controller.purchaseInvoiceSummary)

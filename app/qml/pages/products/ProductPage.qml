@@ -10,9 +10,9 @@ import Ravanik
 Page {
     id: page
     objectName: "productPage"
-    readonly property var controller: view.controller
-    readonly property var settings: settingsView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property ProductController controller: view.controller as ProductController
+    readonly property SettingController settings: settingsView.controller as SettingController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool loading: controller ? controller.isLoading : false
     readonly property bool ownRoute: page.StackView.index > 0
     readonly property bool exporting: settings ? settings.exporting === true : false
@@ -420,7 +420,7 @@ Page {
         required property int index
         readonly property var view: ListView.view
         readonly property var host: row.view ? row.view.host : null
-        readonly property var theme: ThemeMode.theme
+        readonly property themeData theme: ThemeMode.theme
         readonly property bool low: row.record.stock <= row.record.low_stock_threshold
         readonly property string code: row.record.barcode === null || row.record.barcode === undefined ? "" : String(row.record.barcode)
         objectName: "productRow"
@@ -506,7 +506,7 @@ Page {
         required property var record
         required property int index
         readonly property var view: ListView.view
-        readonly property var theme: ThemeMode.theme
+        readonly property themeData theme: ThemeMode.theme
         readonly property color tint: movement.view ? movement.view.tint : "#2E7D32"
         readonly property bool sale: movement.record.type === "sale"
         objectName: "movementRow"

@@ -8,8 +8,8 @@ import Ravanik
 Page {
     id: page
     objectName: "productTransactionFormPage"
-    readonly property var controller: view.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property ProductController controller: view.controller as ProductController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool sale: page.controller ? page.controller.transactionType === "sale" : true
     readonly property bool editing: page.controller ? page.controller.hasEditingInvoice : false
     readonly property bool busy: page.controller ? page.controller.isLoading || page.controller.isWriting : false
@@ -48,7 +48,7 @@ Page {
     }
 
     // The editor's form key knows the form is on screen while it is attached.
-    property QtObject attachedKey: null
+    property FormKey attachedKey: null
     function syncKey() {
         const key = page.alive && page.controller && page.controller.invoiceFormKey
                     ? page.controller.invoiceFormKey : null
@@ -410,7 +410,7 @@ Page {
                     objectName: "line_" + card.index
                     // Delegates reach the controller through a view of their own.
                     ControllerView { id: cardView; type: "ProductController" }
-                    readonly property var controller: cardView.controller
+                    readonly property ProductController controller: cardView.controller as ProductController
                     readonly property bool sale: card.controller ? card.controller.transactionType === "sale" : true
                     Layout.fillWidth: true
                     implicitHeight: cardColumn.implicitHeight + 24

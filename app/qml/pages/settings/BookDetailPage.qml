@@ -11,9 +11,9 @@ import Ravanik
 Page {
     id: page
     objectName: "bookDetailPage"
-    readonly property var books: booksView.controller
-    readonly property var settings: settingsView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property BookController books: booksView.controller as BookController
+    readonly property SettingController settings: settingsView.controller as SettingController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool loading: page.books ? page.books.isLoading : false
     readonly property bool hasBook: page.books ? page.books.hasOpenedBook : false
     readonly property var book: page.books ? page.books.openedBook : null

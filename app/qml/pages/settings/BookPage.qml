@@ -9,9 +9,9 @@ import Ravanik
 Page {
     id: page
     objectName: "bookPage"
-    readonly property var books: booksView.controller
-    readonly property var currencies: currenciesView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property BookController books: booksView.controller as BookController
+    readonly property CurrencyController currencies: currenciesView.controller as CurrencyController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool loading: page.books ? page.books.isLoading : false
     readonly property var errors: page.books ? page.books.formKey.errors : ({})
 

@@ -8,7 +8,7 @@ import Ravanik
 Page {
     id: page
     objectName: "bookSettingPage"
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
 
     background: Rectangle { color: page.theme.scaffold }
     header: PageHeader { title: qsTr("account_books") }

@@ -9,9 +9,9 @@ import Ravanik
 Page {
     id: page
     objectName: "defaultBookPage"
-    readonly property var books: booksView.controller
-    readonly property var settings: settingsView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property BookController books: booksView.controller as BookController
+    readonly property SettingController settings: settingsView.controller as SettingController
+    readonly property themeData theme: ThemeMode.theme
     readonly property var currentId: settings ? settings.bookId : null
 
     ControllerView { id: booksView; type: "BookController" }

@@ -10,9 +10,9 @@ import Ravanik
 Page {
     id: page
     objectName: "editBookPage"
-    readonly property var books: booksView.controller
-    readonly property var currencies: currenciesView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property BookController books: booksView.controller as BookController
+    readonly property CurrencyController currencies: currenciesView.controller as CurrencyController
+    readonly property themeData theme: ThemeMode.theme
     readonly property var errors: page.books ? page.books.editFormKey.errors : ({})
     property int routeId: 0
     property bool alive: true

@@ -9,8 +9,8 @@ import Ravanik
 Page {
     id: page
     objectName: "storeProfilePage"
-    readonly property var store: storeView.controller
-    readonly property var theme: ThemeMode.theme
+    readonly property StoreProfileController store: storeView.controller as StoreProfileController
+    readonly property themeData theme: ThemeMode.theme
     property string logoBase64: ""
     property string nameError: ""
     readonly property url logoSource: store ? store.logoSourceOf(logoBase64) : ""

@@ -8,7 +8,7 @@ import Ravanik
 Page {
     id: page
     objectName: "userProfilePage"
-    readonly property var auth: authView.controller
+    readonly property AuthController auth: authView.controller as AuthController
     readonly property bool hasUser: auth ? auth.hasUser === true : false
     readonly property var user: hasUser ? auth.user : null
 

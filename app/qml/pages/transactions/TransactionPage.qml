@@ -9,8 +9,8 @@ Page {
     id: page
     objectName: "transactionPage"
     // The controller shown; the registry's unless one is given.
-    property var controller: view.controller
-    readonly property var theme: ThemeMode.theme
+    property TransactionController controller: view.controller as TransactionController
+    readonly property themeData theme: ThemeMode.theme
     readonly property bool busy: controller ? controller.isLoading : false
     readonly property int shownCount: controller ? controller.transactions.count : 0
     readonly property alias list: list
@@ -19,7 +19,7 @@ Page {
 
     ControllerView { id: view; type: "TransactionController"; optional: true }
     ControllerView { id: settings; type: "SettingController"; optional: true }
-    readonly property var settingController: settings.controller
+    readonly property SettingController settingController: settings.controller as SettingController
     ControllerView { id: contacts; type: "ContactController"; optional: true }
 
     background: Rectangle { color: page.theme.scaffold }

@@ -12,7 +12,7 @@ Item {
     property bool showYears: false
     signal dayClicked(string date)
 
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property real cell: Math.floor(width / 7)
     readonly property real rowHeight: Math.min(cell, 42)
 

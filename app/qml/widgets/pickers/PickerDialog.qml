@@ -17,7 +17,7 @@ Dialog {
     property string start: request ? request.initialStart : ""
     property string end: request ? request.initialEnd : ""
     readonly property alias month: monthModel
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
 
     anchors.centerIn: parent
     modal: true

@@ -16,7 +16,7 @@ Dialog {
     property int minute: 0
     property var onPicked: null
     property bool answered: false
-    readonly property var theme: ThemeMode.theme
+    readonly property themeData theme: ThemeMode.theme
     readonly property int pickedHour: hourWheel.currentIndex
     readonly property int pickedMinute: minuteWheel.currentIndex
 
