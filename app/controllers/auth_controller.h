@@ -181,11 +181,13 @@ signals:
     void obscureConfirmPasswordChanged();
     void isResetFlowChanged();
 
+protected:
+    void setUser(const std::optional<User> &user);
+
 private:
     // The busy state of the sign-in under way, and the count that makes its answer late.
     std::optional<Busy> m_loginBusy;
     quint64 m_loginGeneration = 0;
-    void setUser(const std::optional<User> &user);
     void setResetFlow(bool value);
     // Signs the account in: isLogin, id, then the whole stack becomes the shell.
     void enterSession(const User &user);

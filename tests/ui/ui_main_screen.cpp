@@ -29,21 +29,22 @@
 
 namespace {
 
-// Stands in for the account controller: holds a user and records what the screen
-// saw when sign-out started.
-class FakeAuth : public ControllerBase
+// Stands in for the account controller: holds a user without asking the backend and
+// records what the screen saw when sign-out started.
+class FakeAuth : public AuthController
 {
     Q_OBJECT
-    Q_PROPERTY(QVariantMap user READ user NOTIFY updated)
 public:
-    QVariantMap user() const { return m_user; }
+    void onInit() override {}
     void setUserName(const QString &name)
     {
-        m_user = {{QStringLiteral("name"), name}};
-        emit updated();
+        User user;
+        user.name = name;
+        setUser(user);
     }
     int logouts = 0;
     bool dialogOpenAtLogout = false;
+    // Takes the place of the account's sign-out for the screens.
     Q_INVOKABLE void logout()
     {
         ++logouts;
@@ -51,9 +52,6 @@ public:
         dialogOpenAtLogout = nav.isDialog(nav.topRoute()) || nav.depth() != 1;
         nav.replaceAll(QStringLiteral("auth/LoginScreen"));
     }
-
-private:
-    QVariantMap m_user;
 };
 
 class UrlCatcher : public QObject
