@@ -333,6 +333,7 @@ private slots:
         QTRY_VERIFY(!dialogOnTop());
         QTRY_VERIFY(sceneX(menu) > sceneX(book));
         QCOMPARE(Translator::instance().code(), QStringLiteral("ps"));
+        saveScreenshot(m_window, QStringLiteral("main_shell_ps"));
         QVERIFY(openDrawer());
         QCOMPARE(drawer()->property("edge").toInt(), int(Qt::RightEdge));
         saveScreenshot(m_window, QStringLiteral("main_drawer_ps"));
