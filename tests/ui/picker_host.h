@@ -19,6 +19,8 @@
 class PickerHost
 {
 public:
+    static constexpr int kHang = 20000;
+
     explicit PickerHost(QQmlEngine *engine)
     {
         QQmlComponent c(engine);
@@ -58,10 +60,12 @@ ApplicationWindow {
         return nullptr;
     }
 
-    // Waits until a picker is open and done with its opening transition.
+    // Waits until a picker is open and done with its opening transition. The bounds
+    // only detect a hang: the first picker of a run compiles its QML, which takes
+    // seconds on a busy machine.
     bool waitForDialog() const
     {
-        if (!QTest::qWaitFor([this] { return dialog() && dialog()->property("opened").toBool(); }, 3000))
+        if (!QTest::qWaitFor([this] { return dialog() && dialog()->property("opened").toBool(); }, kHang))
             return false;
         QTest::qWait(50);
         return true;
@@ -69,7 +73,7 @@ ApplicationWindow {
 
     bool waitForNoDialog() const
     {
-        return QTest::qWaitFor([this] { return dialog() == nullptr; }, 3000);
+        return QTest::qWaitFor([this] { return dialog() == nullptr; }, kHang);
     }
 
     // An item of the open dialog by its objectName, searched through the item tree
