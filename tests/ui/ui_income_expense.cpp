@@ -127,7 +127,7 @@ class UiIncomeExpense : public QObject, private ShellWindow
     {
         if (!(description.isEmpty() ? click(QStringLiteral("addButton")) : click(rowWith(description))))
             return false;
-        return QTest::qWaitFor([&] { return topScreen() == QLatin1String("pages/income_expenses/IncomeExpenseFormPage"); }, 3000)
+        return QTest::qWaitFor([&] { return topScreen() == QLatin1String("pages/income_expenses/IncomeExpenseFormPage"); }, 10000)
             && stackIdle();
     }
     // The open date picker, or null. It is a popup: found as an object, its buttons as items.

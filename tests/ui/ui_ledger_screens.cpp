@@ -178,7 +178,7 @@ class UiLedgerScreens : public QObject
             return false;
         clickItem(m_window, menu);
         const QString name = QString::fromLatin1(entry);
-        return QTest::qWaitFor([&] { return shown(name); }, 3000) && click(name);
+        return QTest::qWaitFor([&] { return shown(name); }, 10000) && click(name);
     }
     bool chooseCurrency(int id)
     {

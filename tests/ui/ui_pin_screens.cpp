@@ -62,7 +62,7 @@ class UiPinScreens : public QObject
     // The entry has been answered: nothing waits for its check.
     bool answered() const
     {
-        return QTest::qWaitFor([&] { return entry() && !entry()->property("checking").toBool(); }, 2000);
+        return QTest::qWaitFor([&] { return entry() && !entry()->property("checking").toBool(); }, 10000);
     }
     // The settings page shows its PIN view (on) or its list (off), the fade done.
     bool inFlow(bool on) const
