@@ -13,6 +13,7 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
@@ -89,8 +90,11 @@ ApplicationWindow {
     // A real mouse click in the middle of the named item; false when it is not shown.
     bool click(const QString &objectName) const
     {
-        // Let positioners place items made by a model change first.
-        QTest::qWait(40);
+        // Let positioners place items made by a model change first: a frame drawn
+        // after the change has them in place.
+        QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+        m_window->requestUpdate();
+        drawn.wait(kHang);
         QQuickItem *it = item(objectName);
         if (!it || !it->isVisible())
             return false;
