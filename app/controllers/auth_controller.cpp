@@ -82,12 +82,12 @@ RequestTexts textsOf(AuthController::Request request)
     case AuthController::Request::SignUp:
         return {QStringLiteral("ثبت نام"), {}, {}};
     case AuthController::Request::VerifyOtp:
-        return {QStringLiteral("OTP ویرفای"), QStringLiteral("OTP Verification"),
+        return {QStringLiteral("تأیید کد"), QStringLiteral("OTP Verification"),
                 QStringLiteral("OTP verification failed.")};
     case AuthController::Request::ResendOtp:
         return {QStringLiteral("Resend OTP"), QStringLiteral("Resend OTP"), QStringLiteral("Failed to resend OTP.")};
     case AuthController::Request::ForgotPassword:
-        return {QStringLiteral("فرواش رمز عبور"), QStringLiteral("Forgot Password"),
+        return {QStringLiteral("فراموشی رمز عبور"), QStringLiteral("Forgot Password"),
                 QStringLiteral("Password reset request failed.")};
     case AuthController::Request::ResetPassword:
         return {QStringLiteral("Reset Password"), QStringLiteral("Reset Password"),

@@ -7,6 +7,9 @@ namespace {
 
 const char16_t *const kJalaliMonthsFa[12] = {u"فروردین", u"اردیبهشت", u"خرداد", u"تیر",  u"مرداد", u"شهریور",
                                               u"مهر",     u"آبان",      u"آذر",   u"دی",   u"بهمن",  u"اسفند"};
+// The solar months as Afghan Pashto names them.
+const char16_t *const kJalaliMonthsPs[12] = {u"وری", u"غویی", u"غبرګولی", u"چنګاښ",  u"زمری",   u"وږی",
+                                              u"تله", u"لړم",  u"لیندۍ",   u"مرغومی", u"سلواغه", u"کب"};
 const char *const kJalaliMonthsEn[12] = {"Farvardin", "Ordibehesht", "Khordad", "Tir",    "Mordad", "Shahrivar",
                                          "Mehr",      "Aban",        "Azar",    "Dey",    "Bahman", "Esfand"};
 const char16_t *const kGregorianMonthsFa[12] = {u"ژانویه", u"فوریه", u"مارس",   u"آوریل", u"مه",     u"ژوئن",
@@ -335,9 +338,10 @@ QString MonthModel::monthNameOf(int month) const
     const int i = month - 1;
     if (lang == QLatin1String("en"))
         return QString::fromLatin1(m_jalali ? kJalaliMonthsEn[i] : kGregorianMonthsEn[i]);
+    const bool ps = lang == QLatin1String("ps");
     if (m_jalali)
-        return QString::fromUtf16(kJalaliMonthsFa[i]);
-    return QString::fromUtf16(lang == QLatin1String("ps") ? kGregorianMonthsPs[i] : kGregorianMonthsFa[i]);
+        return QString::fromUtf16(ps ? kJalaliMonthsPs[i] : kJalaliMonthsFa[i]);
+    return QString::fromUtf16(ps ? kGregorianMonthsPs[i] : kGregorianMonthsFa[i]);
 }
 
 QStringList MonthModel::weekdayNames() const

@@ -84,9 +84,12 @@ QString TransactionFormat::formatTime(const QString &date, bool showTime, const 
         return pieces.at(0) + QLatin1Char(':') + pieces.at(1);
     const int h = hour % 12 == 0 ? 12 : hour % 12;
     const bool morning = hour < 12;
+    const QString lang = languageOr(language);
     QString mark;
-    if (languageOr(language) == QLatin1String("en"))
+    if (lang == QLatin1String("en"))
         mark = morning ? QStringLiteral("AM") : QStringLiteral("PM");
+    else if (lang == QLatin1String("ps"))
+        mark = morning ? QStringLiteral("غ.م") : QStringLiteral("غ.و");
     else
         mark = morning ? QStringLiteral("ق.ظ") : QStringLiteral("ب.ظ");
     return QStringLiteral("%1:%2 %3").arg(h).arg(pieces.at(1), mark);

@@ -26,7 +26,8 @@ public:
     // "#" and the number; empty when there is none (null, undefined, empty text).
     Q_INVOKABLE static QString formatTransactionNo(const QVariant &number);
     // The time of a stored date ("2025-01-05 14:30:12") in 12-hour form with the
-    // language's mark: "2:30 PM" in English, "2:30 ب.ظ" otherwise. Empty when
+    // language's mark: "2:30 PM" in English, "2:30 غ.و" in Pashto, "2:30 ب.ظ" in
+    // Persian (and any other language). Empty when
     // showTime is off or the date has no second part.
     Q_INVOKABLE static QString formatTime(const QString &date, bool showTime = true,
                                           const QString &language = QString());

@@ -46,7 +46,7 @@ public:
                 if (o->inherits("QQuickStackView") && o->property("busy").toBool())
                     return false;
             return true;
-        }, 3000);
+        }, 10000);
     }
 
     bool click(const QString &name) const

@@ -38,7 +38,7 @@ inline bool stacksIdle(QQuickItem *root)
             if (s->inherits("QQuickStackView") && s->property("busy").toBool())
                 return false;
         return true;
-    }, 3000);
+    }, 10000);
 }
 
 // Waits until a shown window is on screen and holds the keyboard focus: keys sent

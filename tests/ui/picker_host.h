@@ -13,12 +13,15 @@
 #include <QQmlComponent>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <memory>
 
 class PickerHost
 {
 public:
+    static constexpr int kHang = 20000;
+
     explicit PickerHost(QQmlEngine *engine)
     {
         QQmlComponent c(engine);
@@ -58,10 +61,12 @@ ApplicationWindow {
         return nullptr;
     }
 
-    // Waits until a picker is open and done with its opening transition.
+    // Waits until a picker is open and done with its opening transition. The bounds
+    // only detect a hang: the first picker of a run compiles its QML, which takes
+    // seconds on a busy machine.
     bool waitForDialog() const
     {
-        if (!QTest::qWaitFor([this] { return dialog() && dialog()->property("opened").toBool(); }, 3000))
+        if (!QTest::qWaitFor([this] { return dialog() && dialog()->property("opened").toBool(); }, kHang))
             return false;
         QTest::qWait(50);
         return true;
@@ -69,7 +74,7 @@ ApplicationWindow {
 
     bool waitForNoDialog() const
     {
-        return QTest::qWaitFor([this] { return dialog() == nullptr; }, 3000);
+        return QTest::qWaitFor([this] { return dialog() == nullptr; }, kHang);
     }
 
     // An item of the open dialog by its objectName, searched through the item tree
@@ -85,8 +90,11 @@ ApplicationWindow {
     // A real mouse click in the middle of the named item; false when it is not shown.
     bool click(const QString &objectName) const
     {
-        // Let positioners place items made by a model change first.
-        QTest::qWait(40);
+        // Let positioners place items made by a model change first: a frame drawn
+        // after the change has them in place.
+        QSignalSpy drawn(m_window, &QQuickWindow::frameSwapped);
+        m_window->requestUpdate();
+        drawn.wait(kHang);
         QQuickItem *it = item(objectName);
         if (!it || !it->isVisible())
             return false;

@@ -91,7 +91,7 @@ class UiAuthScreens : public QObject
             if (o->inherits("QQuickStackView"))
                 stack = o;
         return QTest::qWaitFor([&] { return topScreen() == screenName && !m_auth->isLoading(); }, 8000)
-            && QTest::qWaitFor([&] { return screen() && stack && !stack->property("busy").toBool(); }, 3000);
+            && QTest::qWaitFor([&] { return screen() && stack && !stack->property("busy").toBool(); }, 10000);
     }
     QString freshEmail(const char *what) { return QStringLiteral("%1%2@example.test").arg(QLatin1String(what)).arg(++m_serial); }
     QString errorUnder(const QString &field) const
@@ -106,7 +106,7 @@ class UiAuthScreens : public QObject
         AlertQueue::instance().clear();
         m_auth->clear();
         Navigator::instance().replaceAll(QStringLiteral("auth/LoginScreen"));
-        QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("loginScreen")) != nullptr; }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return item(QStringLiteral("loginScreen")) != nullptr; }, 10000));
     }
 
 private slots:

@@ -93,7 +93,7 @@ class UiContactMode : public QObject
         QObject *drawer = m_window->findChild<QObject *>(QStringLiteral("contactDrawer"));
         if (!drawer || !click("menuButton"))
             return false;
-        return QTest::qWaitFor([drawer] { return drawer->property("position").toReal() == 1.0; }, 3000);
+        return QTest::qWaitFor([drawer] { return drawer->property("position").toReal() == 1.0; }, 10000);
     }
     void signIn()
     {

@@ -127,8 +127,16 @@ class UiIncomeExpense : public QObject, private ShellWindow
     {
         if (!(description.isEmpty() ? click(QStringLiteral("addButton")) : click(rowWith(description))))
             return false;
-        return QTest::qWaitFor([&] { return topScreen() == QLatin1String("pages/income_expenses/IncomeExpenseFormPage"); }, 3000)
+        return QTest::qWaitFor([&] { return topScreen() == QLatin1String("pages/income_expenses/IncomeExpenseFormPage"); }, 10000)
             && stackIdle();
+    }
+    // The open date picker, or null. It is a popup: found as an object, its buttons as items.
+    QObject *datePicker() const
+    {
+        for (QObject *o : m_window->findChildren<QObject *>(QStringLiteral("datePicker")))
+            if (o->property("visible").toBool())
+                return o;
+        return nullptr;
     }
     bool formClosed()
     {
@@ -298,6 +306,7 @@ private slots:
     {
         QTest::addColumn<QString>("language");
         QTest::newRow("fa") << "fa";
+        QTest::newRow("ps") << "ps";
         QTest::newRow("en") << "en";
     }
     void addEditDeleteThroughTheForm()
@@ -337,6 +346,8 @@ private slots:
         QCOMPARE(item("amountField", formPage())->property("text").toString(), "2500.75");
         QCOMPARE(item("categoryBox", formPage())->property("displayText").toString(),
                  trk("income_category_service"));
+        QCOMPARE(text("saveButton", formPage()), trk("update"));
+        saveScreenshot(m_window, "income_form_edit_" + language, 600);
         typeInto("amountField", "3000");
         QVERIFY(click(QStringLiteral("saveButton"), formPage()));
         QVERIFY(formClosed());
@@ -380,26 +391,54 @@ private slots:
         QVERIFY(!rowWith("Long press"));
     }
 
+    // The form's date picker names the months in the interface language: a Pashto
+    // interface shows the Afghan solar months, not the Iranian ones.
+    void pickerNamesTheMonthsInTheInterfaceLanguage_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("dayText");
+        // 2025-01-05 is 16 Dey 1403, a Sunday.
+        QTest::newRow("fa") << "fa" << u"دی 1403"_qs << u"یکشنبه 16 دی 1403"_qs;
+        QTest::newRow("ps") << "ps" << u"مرغومی 1403"_qs << u"یکشنبه 16 مرغومی 1403"_qs;
+        QTest::newRow("en") << "en" << u"Dey 1403"_qs << u"Sunday, 16 Dey 1403"_qs;
+    }
+    void pickerNamesTheMonthsInTheInterfaceLanguage()
+    {
+        QFETCH(QString, language);
+        QFETCH(QString, title);
+        QFETCH(QString, dayText);
+        Translator::instance().setLanguage(language);
+        QVERIFY(openForm());
+        controller()->setDate("2025-01-05");
+        QVERIFY(click(QStringLiteral("dateRow"), formPage()));
+        QTRY_VERIFY(datePicker() && datePicker()->property("opened").toBool());
+        QCOMPARE(text("monthTitleText"), title);
+        QCOMPARE(text("pickedText"), dayText);
+        saveScreenshot(m_window, "income_picker_" + language, 600);
+        // The next month is named too: Bahman, or Salwagha in Pashto.
+        QVERIFY(click(QStringLiteral("nextMonth")));
+        QTRY_COMPARE(text("monthTitleText"), language == QLatin1String("ps") ? u"سلواغه 1403"_qs
+                                             : language == QLatin1String("fa") ? u"بهمن 1403"_qs : u"Bahman 1403"_qs);
+        QVERIFY(click(QStringLiteral("cancelButton")));
+        QTRY_VERIFY(!datePicker());
+        QVERIFY(click(QStringLiteral("backButton"), formPage()));
+        QVERIFY(formClosed());
+    }
+
     // A stored day before the picker's first day opens the picker on that first day.
     void pickerStartsWithinItsRange()
     {
         QVERIFY(openForm());
         controller()->setDate("2000-01-01");
         QVERIFY(click(QStringLiteral("dateRow"), formPage()));
-        // The picker is a popup: found as an object, its buttons as items.
-        auto picker = [this]() -> QObject * {
-            for (QObject *o : m_window->findChildren<QObject *>(QStringLiteral("datePicker")))
-                if (o->property("visible").toBool())
-                    return o;
-            return nullptr;
-        };
-        QTRY_VERIFY(picker());
-        QObject *request = picker()->property("request").value<QObject *>();
+        QTRY_VERIFY(datePicker());
+        QObject *request = datePicker()->property("request").value<QObject *>();
         QVERIFY(request);
         QCOMPARE(request->property("initialStart").toString(), "2006-10-23");
         QTest::qWait(300);
         QVERIFY(click(QStringLiteral("cancelButton")));
-        QTRY_VERIFY(!picker());
+        QTRY_VERIFY(!datePicker());
         QCOMPARE(controller()->date(), "2000-01-01");
         QVERIFY(click(QStringLiteral("backButton"), formPage()));
         QVERIFY(formClosed());

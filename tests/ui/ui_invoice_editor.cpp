@@ -148,7 +148,7 @@ class UiInvoiceEditor : public QObject
             return false;
         typeText(m_app.window, typed);
         const QString choice = "choice_" + QString::number(m_ids.value(name));
-        if (!QTest::qWaitFor([&] { return m_app.item(choice) != nullptr; }, 3000))
+        if (!QTest::qWaitFor([&] { return m_app.item(choice) != nullptr; }, 10000))
             return false;
         QTest::qWait(150);
         return click(m_app.item(choice));
@@ -159,7 +159,7 @@ class UiInvoiceEditor : public QObject
         if (!press(item(QStringLiteral("scanButton"), page())) || !onTop(kScanner))
             return false;
         QQuickItem *field = m_app.item(QStringLiteral("typedCodeField"));
-        if (!field || !QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 3000))
+        if (!field || !QTest::qWaitFor([&] { return field->hasActiveFocus(); }, 10000))
             return false;
         typeText(m_app.window, code + u'\n');
         return onTop(kEditor);

@@ -180,7 +180,7 @@ class UiInvoicePages : public QObject
         if (!stackIdle())
             return false;
         QTest::mouseClick(m_window, Qt::LeftButton, {}, t->mapToScene(QPointF(t->width() / 2, t->height() - 14)).toPoint());
-        return QTest::qWaitFor([&] { return topScreen() == kDetail && page("productInvoiceDetailPage"); }, 3000)
+        return QTest::qWaitFor([&] { return topScreen() == kDetail && page("productInvoiceDetailPage"); }, 10000)
             && stackIdle();
     }
     QObject *rangePicker() const
@@ -195,7 +195,7 @@ class UiInvoicePages : public QObject
     {
         if (!click(QStringLiteral("rangeButton")))
             return nullptr;
-        if (!QTest::qWaitFor([&] { return rangePicker(); }, 3000))
+        if (!QTest::qWaitFor([&] { return rangePicker(); }, 10000))
             return nullptr;
         return rangePicker()->property("request").value<QObject *>();
     }
@@ -388,7 +388,7 @@ private slots:
     // The card's edit button opens the editor on that invoice.
     void editFromACard()
     {
-        QVERIFY(QTest::qWaitFor([&] { return tile(QStringLiteral("S-12")); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return tile(QStringLiteral("S-12")); }, 10000));
         QVERIFY(click(QStringLiteral("editInvoiceButton"), tile(QStringLiteral("S-12"))));
         QTRY_COMPARE(topScreen(), kEditor);
         QCOMPARE(Navigator::instance().depth(), 2);

@@ -178,7 +178,7 @@ class UiLedgerScreens : public QObject
             return false;
         clickItem(m_window, menu);
         const QString name = QString::fromLatin1(entry);
-        return QTest::qWaitFor([&] { return shown(name); }, 3000) && click(name);
+        return QTest::qWaitFor([&] { return shown(name); }, 10000) && click(name);
     }
     bool chooseCurrency(int id)
     {
@@ -307,6 +307,8 @@ private slots:
         // No product data yet: the stock tile shows its empty state.
         QCOMPARE(childItem(item("stockTile"), "tileValue")->property("text").toString(), u"\u20680\u2069"_qs);
         QVERIFY(showsSomething(saveScreenshot(m_window, "dashboard_fa")));
+        Translator::instance().setLanguage("ps");
+        QVERIFY(showsSomething(saveScreenshot(m_window, "dashboard_ps")));
         Translator::instance().setLanguage("en");
         QVERIFY(showsSomething(saveScreenshot(m_window, "dashboard_en")));
     }

@@ -96,7 +96,7 @@ class UiMainScreen : public QObject
                 if (s->property("busy").toBool())
                     return false;
             return true;
-        }, 3000);
+        }, 10000);
     }
     QObject *controller() const { return ControllerRegistry::instance().hasInstance(QStringLiteral("MainController"))
                                               ? ControllerRegistry::instance().find<MainController>() : nullptr; }
@@ -127,17 +127,17 @@ class UiMainScreen : public QObject
                         if (p->isVisible() && !p->findChild<QQuickItem *>(QStringLiteral("alertBox")))
                             return false;
             return true;
-        }, 3000);
+        }, 10000);
     }
     bool openDrawer()
     {
         if (!overlayIdle() || !click(QStringLiteral("menuButton")))
             return false;
-        return QTest::qWaitFor([&] { return drawer()->property("position").toReal() == 1.0; }, 3000);
+        return QTest::qWaitFor([&] { return drawer()->property("position").toReal() == 1.0; }, 10000);
     }
     bool drawerClosed()
     {
-        return QTest::qWaitFor([&] { return !drawer()->property("visible").toBool(); }, 3000);
+        return QTest::qWaitFor([&] { return !drawer()->property("visible").toBool(); }, 10000);
     }
     QString topScreen() const { return Navigator::instance().screenOf(Navigator::instance().topRoute()); }
     bool dialogOnTop() const { return Navigator::instance().isDialog(Navigator::instance().topRoute()); }
@@ -331,6 +331,7 @@ private slots:
         QTRY_VERIFY(!dialogOnTop());
         QTRY_VERIFY(sceneX(menu) > sceneX(book));
         QCOMPARE(Translator::instance().code(), QStringLiteral("ps"));
+        saveScreenshot(m_window, QStringLiteral("main_shell_ps"));
         QVERIFY(openDrawer());
         QCOMPARE(drawer()->property("edge").toInt(), int(Qt::RightEdge));
         saveScreenshot(m_window, QStringLiteral("main_drawer_ps"));

@@ -62,7 +62,7 @@ class UiPinScreens : public QObject
     // The entry has been answered: nothing waits for its check.
     bool answered() const
     {
-        return QTest::qWaitFor([&] { return entry() && !entry()->property("checking").toBool(); }, 2000);
+        return QTest::qWaitFor([&] { return entry() && !entry()->property("checking").toBool(); }, 10000);
     }
     // The settings page shows its PIN view (on) or its list (off), the fade done.
     bool inFlow(bool on) const
@@ -73,7 +73,7 @@ class UiPinScreens : public QObject
             // Within a hair: an animation's last frame on a loaded machine may stop short.
             auto near = [](qreal a, qreal b) { return qAbs(a - b) < 0.001; };
             return view && near(list->opacity(), on ? 0.0 : 1.0) && near(view->opacity(), on ? 1.0 : 0.0);
-        }, 3000);
+        }, 10000); // only against a hang: a busy machine draws the fade slowly
     }
     QString lastAlert() const
     {

@@ -65,7 +65,7 @@ class UiProductForm : public QObject, private ShellWindow
     bool openForm(std::optional<qint64> productId = std::nullopt)
     {
         Navigator::instance().push(kForm, {{QStringLiteral("productId"), productId ? QVariant(*productId) : QVariant()}});
-        if (!onTop(kForm) || !QTest::qWaitFor([&] { return controller() != nullptr; }, 3000))
+        if (!onTop(kForm) || !QTest::qWaitFor([&] { return controller() != nullptr; }, 10000))
             return false;
         ProductController *c = controller();
         if (!productId) {

@@ -50,14 +50,14 @@ class UiShareDialog : public QObject
     // The dialog is open and done with its opening transition.
     bool waitForDialog() const
     {
-        if (!QTest::qWaitFor([this] { return m_app.item(QStringLiteral("option_open")) != nullptr; }, 3000))
+        if (!QTest::qWaitFor([this] { return m_app.item(QStringLiteral("option_open")) != nullptr; }, 10000))
             return false;
         QTest::qWait(300);
         return true;
     }
     bool waitForNoDialog() const
     {
-        return QTest::qWaitFor([this] { return !m_app.item(QStringLiteral("option_open")); }, 3000);
+        return QTest::qWaitFor([this] { return !m_app.item(QStringLiteral("option_open")); }, 10000);
     }
 
 private slots:

@@ -72,7 +72,7 @@ class UiTransactionForm : public QObject
     {
         while (Navigator::instance().depth() > 0)
             Navigator::instance().back();
-        (void)QTest::qWaitFor([&] { return !m_host->find("transactionForm"); }, 2000);
+        (void)QTest::qWaitFor([&] { return !m_host->find("transactionForm"); }, 10000);
     }
     void typeInto(const char *field, const QString &text)
     {

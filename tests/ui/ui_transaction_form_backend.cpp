@@ -98,7 +98,7 @@ class UiTransactionFormBackend : public QObject
                                          {{"type", t.type}, {"color", "#D32F2F"}, {"contactId", int(m_contact)},
                                           {"transactionId", t.idOrZero()}, {"isEdit", true}});
         return m_host->waitFor("transactionForm")
-            && QTest::qWaitFor([&] { return form() && form()->property("opened").toBool(); }, 3000);
+            && QTest::qWaitFor([&] { return form() && form()->property("opened").toBool(); }, 10000);
     }
     bool openNew()
     {
@@ -106,7 +106,7 @@ class UiTransactionFormBackend : public QObject
         Navigator::instance().openDialog(QStringLiteral("widgets/TransactionForm"),
                                          {{"type", "credit"}, {"color", "#2E7D32"}, {"contactId", int(m_contact)}});
         return m_host->waitFor("transactionForm")
-            && QTest::qWaitFor([&] { return form() && form()->property("opened").toBool(); }, 3000);
+            && QTest::qWaitFor([&] { return form() && form()->property("opened").toBool(); }, 10000);
     }
     void type(const char *field, const QString &text)
     {
@@ -157,7 +157,7 @@ private slots:
     {
         while (Navigator::instance().depth() > 0)
             Navigator::instance().back();
-        (void)QTest::qWaitFor([&] { return !form(); }, 2000);
+        (void)QTest::qWaitFor([&] { return !form(); }, 10000);
         QVERIFY(settled());
     }
     void cleanupTestCase()

@@ -127,12 +127,17 @@ private slots:
     void cards_data()
     {
         QTest::addColumn<QString>("language");
-        QTest::newRow("fa") << u"fa"_qs;
-        QTest::newRow("en") << u"en"_qs;
+        QTest::addColumn<QString>("am");
+        QTest::addColumn<QString>("pm");
+        QTest::newRow("fa") << u"fa"_qs << u"ق.ظ"_qs << u"ب.ظ"_qs;
+        QTest::newRow("ps") << u"ps"_qs << u"غ.م"_qs << u"غ.و"_qs;
+        QTest::newRow("en") << u"en"_qs << u"AM"_qs << u"PM"_qs;
     }
     void cards()
     {
         QFETCH(QString, language);
+        QFETCH(QString, am);
+        QFETCH(QString, pm);
         Translator::instance().setLanguage(language);
         FormHost host(m_engine, kCards);
         QVERIFY(host.window());
@@ -146,8 +151,7 @@ private slots:
         };
         // A credit with the contact's name, number and time.
         QCOMPARE(text(0, "title"), u"احمد کریمی"_qs);
-        QCOMPARE(text(0, "subLine"),
-                 language == u"en" ? u"#12 • 2:30 PM"_qs : u"#12 • 2:30 ب.ظ"_qs);
+        QCOMPARE(text(0, "subLine"), u"#12 • 2:30 "_qs + pm);
         QCOMPARE(text(0, "amount"), u"افغانی 1,500,000.0"_qs);
         QCOMPARE(text(0, "balance"), trk("balance") + u": افغانی 250,000.5"_qs);
         // A debit of a blank name: the type label; no number and no time: the date alone.
@@ -175,7 +179,7 @@ private slots:
         QCOMPARE(childItem(childItem(host.window()->contentItem(), "card0"), "typeArrow")->property("text").toString(), u"south_west"_qs);
         // No currency: the amount alone.
         QCOMPARE(text(2, "amount"), u"45,000.0"_qs);
-        QCOMPARE(text(2, "subLine"), language == u"en" ? u"#7 • 9:05 AM"_qs : u"#7 • 9:05 ق.ظ"_qs);
+        QCOMPARE(text(2, "subLine"), u"#7 • 9:05 "_qs + am);
         // The card's own currency wins; the type label and the date when asked.
         QCOMPARE(text(4, "title"), trk("credit"));
         QCOMPARE(text(4, "amount"), u"USD 2,500.0"_qs);

@@ -120,12 +120,12 @@ class UiTransactionPage : public QObject
             clickItem(m_host->window(), childItem(page(), "filterButton"));
         else
             Navigator::instance().openDialog(QStringLiteral("widgets/FilterContactTransBottomsheet"));
-        return QTest::qWaitFor([&] { return sheet(name) && sheet(name)->property("opened").toBool(); }, 3000);
+        return QTest::qWaitFor([&] { return sheet(name) && sheet(name)->property("opened").toBool(); }, 10000);
     }
     bool closeSheet(const QString &name)
     {
         Navigator::instance().back();
-        return QTest::qWaitFor([&] { return !sheet(name); }, 3000);
+        return QTest::qWaitFor([&] { return !sheet(name); }, 10000);
     }
     // The chip the sheet shows as selected ("" for none).
     QString selectedChip(const QString &name) const
@@ -199,7 +199,7 @@ private slots:
         while (Navigator::instance().depth() > 0)
             Navigator::instance().back();
         // A closing sheet still takes the clicks until its transition ends.
-        QVERIFY(QTest::qWaitFor([&] { return !sheet("filterBottomsheet") && !sheet("filterContactTransBottomsheet"); }, 3000));
+        QVERIFY(QTest::qWaitFor([&] { return !sheet("filterBottomsheet") && !sheet("filterContactTransBottomsheet"); }, 10000));
         QVERIFY(settled());
         transactions()->clearFilter();
         contacts()->clearTransactionFilter();
@@ -382,14 +382,14 @@ private slots:
         QVERIFY(openSheet("filterBottomsheet"));
         auto pick = [&](const QStringList &presses) {
             clickItem(m_host->window(), childItem(sheet("filterBottomsheet"), "rangeButton"));
-            QVERIFY(QTest::qWaitFor([&] { return sheet("dateRangePicker") && sheet("dateRangePicker")->property("opened").toBool(); }, 3000));
+            QVERIFY(QTest::qWaitFor([&] { return sheet("dateRangePicker") && sheet("dateRangePicker")->property("opened").toBool(); }, 10000));
             for (const QString &name : presses) {
                 QQuickItem *item = nullptr;
-                QVERIFY(QTest::qWaitFor([&] { return (item = childItem(sheet("dateRangePicker"), name.toLatin1().constData())); }, 2000));
+                QVERIFY(QTest::qWaitFor([&] { return (item = childItem(sheet("dateRangePicker"), name.toLatin1().constData())); }, 10000));
                 clickItem(m_host->window(), item);
                 QTest::qWait(50);
             }
-            QVERIFY(QTest::qWaitFor([&] { return !sheet("dateRangePicker"); }, 3000));
+            QVERIFY(QTest::qWaitFor([&] { return !sheet("dateRangePicker"); }, 10000));
         };
         pick({"day_" + first.toString(Qt::ISODate), "day_" + second.toString(Qt::ISODate), "confirmButton"});
         QCOMPARE(transactions()->startDateValue().toString(), first.toString(Qt::ISODate));

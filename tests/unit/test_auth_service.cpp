@@ -282,7 +282,7 @@ private slots:
 
     void verifyOtp_data()
     {
-        addCodeRows(QStringLiteral("OTP ویرفای"), QStringLiteral("OTP Verification"), QStringLiteral("OTP verification failed."),
+        addCodeRows(QStringLiteral("تأیید کد"), QStringLiteral("OTP Verification"), QStringLiteral("OTP verification failed."),
                     userAnswer("\"success\":true,", "{\"id\":41,\"name\":\"Coded\"}"));
         const Answer failed{.title = "OTP Verification", .message = "OTP verification failed."};
         const QString confirmed = QStringLiteral("\"success\":true,\"message\":\"ok\",");
@@ -329,7 +329,7 @@ private slots:
 
     void forgotPassword_data()
     {
-        addCodeRows(QStringLiteral("فرواش رمز عبور"), QStringLiteral("Forgot Password"),
+        addCodeRows(QStringLiteral("فراموشی رمز عبور"), QStringLiteral("Forgot Password"),
                     QStringLiteral("Password reset request failed."), QStringLiteral("{\"success\":true}"));
     }
     void forgotPassword()

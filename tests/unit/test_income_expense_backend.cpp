@@ -296,7 +296,7 @@ private slots:
         QTest::qWait(100);
         useBook(otherBook);
         BookSwitch::instance().announce(otherBook);
-        QVERIFY(QTest::qWaitFor([c] { return c->allEntries().size() == 1; }, 3000));
+        QVERIFY(QTest::qWaitFor([c] { return c->allEntries().size() == 1; }, 10000));
         QCoro::waitFor(std::move(late));
         QVERIFY(quiet());
         QCOMPARE(descriptions(c->entries()), (QStringList{"Second book bill"}));

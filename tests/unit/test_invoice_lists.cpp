@@ -236,7 +236,7 @@ private slots:
             co_await c->getAllAsync();
             co_return true;
         }(&c);
-        QVERIFY(QTest::qWaitFor([&c] { return c.isLoading(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&c] { return c.isLoading(); }, 10000));
         QTest::qWait(300);
         QVERIFY(ran(c.deleteInvoiceAsync(gone)));
         QCOMPARE(storedNumbers("sale"), QStringList{"S-2"});

@@ -286,8 +286,8 @@ private slots:
         QTest::addColumn<QString>("longText"); // of 2024-03-05
         QTest::newRow("fa Jalali") << "fa" << true << int(Qt::Saturday) << u"فروردین"_qs << u"اسفند"_qs << u"ش"_qs
                                    << u"ج"_qs << u"سه‌شنبه 15 اسفند 1402"_qs;
-        QTest::newRow("ps Jalali") << "ps" << true << int(Qt::Saturday) << u"فروردین"_qs << u"اسفند"_qs << u"ش"_qs
-                                   << u"ج"_qs << u"سه‌شنبه 15 اسفند 1402"_qs;
+        QTest::newRow("ps Jalali") << "ps" << true << int(Qt::Saturday) << u"وری"_qs << u"کب"_qs << u"ش"_qs
+                                   << u"ج"_qs << u"سه‌شنبه 15 کب 1402"_qs;
         QTest::newRow("en Jalali") << "en" << true << int(Qt::Saturday) << "Farvardin" << "Esfand" << "Sa" << "Fr"
                                    << "Tuesday, 15 Esfand 1402";
         QTest::newRow("fa Gregorian") << "fa" << false << int(Qt::Saturday) << u"ژانویه"_qs << u"دسامبر"_qs << u"ش"_qs
@@ -320,6 +320,38 @@ private slots:
         QCOMPARE(m.display(QStringLiteral("2024-03-05")), jalali ? QStringLiteral("1402/12/15") : QStringLiteral("2024-03-05"));
         m.showMonth(jalali ? 1402 : 2024, 12);
         QCOMPARE(m.monthName(), lastMonth);
+    }
+
+    // Every month by name: Afghan Pashto has solar month names of its own.
+    void monthNames_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<bool>("jalali");
+        QTest::addColumn<QString>("names");
+        QTest::newRow("fa Jalali") << "fa" << true
+                                   << u"فروردین اردیبهشت خرداد تیر مرداد شهریور مهر آبان آذر دی بهمن اسفند"_qs;
+        QTest::newRow("ps Jalali") << "ps" << true << u"وری غویی غبرګولی چنګاښ زمری وږی تله لړم لیندۍ مرغومی سلواغه کب"_qs;
+        QTest::newRow("en Jalali") << "en" << true
+                                   << "Farvardin Ordibehesht Khordad Tir Mordad Shahrivar Mehr Aban Azar Dey Bahman Esfand";
+        QTest::newRow("fa Gregorian") << "fa" << false
+                                      << u"ژانویه فوریه مارس آوریل مه ژوئن ژوئیه اوت سپتامبر اکتبر نوامبر دسامبر"_qs;
+        QTest::newRow("ps Gregorian") << "ps" << false
+                                      << u"جنوري فبروري مارچ اپرېل مۍ جون جولای اګست سپتمبر اکتوبر نومبر دسمبر"_qs;
+        QTest::newRow("en Gregorian") << "en" << false
+                                      << "January February March April May June July August September October November December";
+    }
+    void monthNames()
+    {
+        QFETCH(QString, language);
+        QFETCH(bool, jalali);
+        QFETCH(QString, names);
+        MonthModel m;
+        m.setLanguage(language);
+        m.setJalali(jalali);
+        QStringList shown;
+        for (int month = 1; month <= 12; ++month)
+            shown << m.monthNameOf(month);
+        QCOMPARE(shown, names.split(QLatin1Char(' ')));
     }
 };
 

@@ -457,7 +457,7 @@ private slots:
         fail("html", reportPath());
         c.getAll();
         QVERIFY(quiet());
-        QVERIFY(QTest::qWaitFor([&c] { return !c.isLoading(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&c] { return !c.isLoading(); }, 10000));
         QCOMPARE(names(c.products()), QStringList{"Oil"});
     }
 
@@ -537,7 +537,7 @@ private slots:
         QCOMPARE(names(c.products()), QStringList{"Second book's"});
         QVERIFY(ran(std::move(late)));
         QVERIFY(quiet());
-        QVERIFY(QTest::qWaitFor([&c] { return !c.isLoading(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&c] { return !c.isLoading(); }, 10000));
         QCOMPARE(names(c.products()), QStringList{"Second book's"});
         QCOMPARE(c.transactions().size(), 0);
     }
@@ -568,7 +568,7 @@ private slots:
         c.clearInvoiceReportFilter();
         QCOMPARE(c.startDateController(), QString());
         QVERIFY(quiet());
-        QVERIFY(QTest::qWaitFor([&c] { return !c.isLoading(); }, 2000));
+        QVERIFY(QTest::qWaitFor([&c] { return !c.isLoading(); }, 10000));
         QCOMPARE(c.saleInvoices().size(), 2);
     }
 

@@ -36,7 +36,7 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::newRow("afternoon, en") << u"2025-01-05 14:30:12"_qs << true << u"en"_qs << u"2:30 PM"_qs;
         QTest::newRow("afternoon, fa") << u"2025-01-05 14:30:12"_qs << true << u"fa"_qs << u"2:30 ب.ظ"_qs;
-        QTest::newRow("afternoon, ps") << u"2025-01-05 14:30"_qs << true << u"ps"_qs << u"2:30 ب.ظ"_qs;
+        QTest::newRow("afternoon, ps") << u"2025-01-05 14:30"_qs << true << u"ps"_qs << u"2:30 غ.و"_qs;
         QTest::newRow("just past midnight") << u"2025-01-05 00:05"_qs << true << u"en"_qs << u"12:05 AM"_qs;
         QTest::newRow("morning, fa") << u"2025-01-05 09:10"_qs << true << u"fa"_qs << u"9:10 ق.ظ"_qs;
         QTest::newRow("noon") << u"2025-01-05 12:00"_qs << true << u"en"_qs << u"12:00 PM"_qs;
@@ -50,7 +50,7 @@ private slots:
         // Shown digits are ASCII in every language, also when the date came in
         // Persian or Arabic-Indic digits.
         QTest::newRow("persian digits, fa") << u"۲۰۲۵-۰۱-۰۵ ۱۴:۳۰"_qs << true << u"fa"_qs << u"2:30 ب.ظ"_qs;
-        QTest::newRow("persian digits, ps") << u"۲۰۲۵-۰۱-۰۵ ۰۸:۰۵"_qs << true << u"ps"_qs << u"8:05 ق.ظ"_qs;
+        QTest::newRow("persian digits, ps") << u"۲۰۲۵-۰۱-۰۵ ۰۸:۰۵"_qs << true << u"ps"_qs << u"8:05 غ.م"_qs;
         QTest::newRow("arabic-indic digits, en") << u"2025-01-05 ١٥:٢٠"_qs << true << u"en"_qs << u"3:20 PM"_qs;
         QTest::newRow("persian minutes unparsed") << u"2025-01-05 ۱۴"_qs << true << u"ps"_qs << u"14"_qs;
     }

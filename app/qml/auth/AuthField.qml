@@ -80,7 +80,7 @@ ColumnLayout {
             visible: field.password
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            Accessible.name: "toggle password"
+            Accessible.name: qsTr("toggle_password")
             iconName: field.obscured ? "visibility_off" : "visibility"
             iconColor: field.theme.subtleText
             onClicked: field.toggleObscured()

@@ -117,7 +117,7 @@ AuthScaffold {
         iconName: "support_agent"
         iconColor: "white"
         iconSize: 26
-        Accessible.name: "support"
+        Accessible.name: qsTr("support")
         onClicked: Support.showSupportDialog()
     }
 }

@@ -31,7 +31,7 @@ Item {
         anchors.fill: cells
         opacity: 0
         inputMethodHints: Qt.ImhDigitsOnly | Qt.ImhNoPredictiveText
-        Accessible.name: "one-time code"
+        Accessible.name: qsTr("one_time_code")
         Component.onCompleted: text = entry.code
         onTextEdited: {
             entry.codeEdited(text)

@@ -97,7 +97,7 @@ Page {
             spacing: 4
             ToolButton {
                 objectName: "menuButton"
-                Accessible.name: "menu"
+                Accessible.name: qsTr("menu")
                 contentItem: Icon { name: "menu"; color: page.theme.text }
                 onClicked: drawer.open()
             }
@@ -272,7 +272,7 @@ Page {
                     enabled: !page.exporting
                     iconName: "picture_as_pdf"
                     iconColor: "#D32F2F"
-                    Accessible.name: "PDF"
+                    Accessible.name: qsTr("export_pdf")
                     onClicked: page.exportPdf()
                 }
                 IconButton {
@@ -280,7 +280,7 @@ Page {
                     enabled: !page.exporting
                     iconName: "grid_on"
                     iconColor: "#2E7D32"
-                    Accessible.name: "Excel"
+                    Accessible.name: qsTr("export_excel")
                     onClicked: page.exportExcel()
                 }
             }

@@ -33,7 +33,7 @@ Page {
             ToolButton {
                 id: menuButton
                 objectName: "menuButton"
-                Accessible.name: "menu"
+                Accessible.name: qsTr("menu")
                 contentItem: Icon { name: "menu"; color: screen.theme.text }
                 onClicked: screen.openDrawer()
             }

@@ -24,7 +24,7 @@ ToolBar {
         spacing: 4
         ToolButton {
             objectName: bar.closing ? "closeButton" : "backButton"
-            Accessible.name: bar.closing ? qsTr("close") : "back"
+            Accessible.name: bar.closing ? qsTr("close") : qsTr("back")
             contentItem: Icon {
                 name: bar.closing ? "close" : (Language.rtl ? "arrow_forward" : "arrow_back")
                 color: ThemeMode.theme.text

@@ -19,7 +19,7 @@ ToolBar {
         spacing: 4
         ToolButton {
             objectName: "backButton"
-            Accessible.name: "back"
+            Accessible.name: qsTr("back")
             contentItem: Icon { name: Language.rtl ? "arrow_forward" : "arrow_back"; color: ThemeMode.theme.text }
             onClicked: Navigator.back()
         }

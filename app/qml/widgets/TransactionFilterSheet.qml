@@ -118,7 +118,7 @@ Popup {
                 implicitHeight: 36
                 iconName: "close"
                 iconColor: sheet.theme.text
-                Accessible.name: "close"
+                Accessible.name: qsTr("close")
                 onClicked: sheet.reset()
             }
         }

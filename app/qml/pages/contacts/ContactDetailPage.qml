@@ -296,7 +296,7 @@ Page {
                     enabled: page.hasContact && !(page.settings && page.settings.exporting === true)
                     iconName: "picture_as_pdf"
                     iconColor: "#D32F2F"
-                    Accessible.name: "PDF"
+                    Accessible.name: qsTr("export_pdf")
                     onClicked: page.exportPdf()
                 }
                 IconButton {
@@ -304,7 +304,7 @@ Page {
                     enabled: page.hasContact && !(page.settings && page.settings.exporting === true)
                     iconName: "grid_on"
                     iconColor: "#2E7D32"
-                    Accessible.name: "Excel"
+                    Accessible.name: qsTr("export_excel")
                     onClicked: page.exportExcel()
                 }
             }

@@ -211,7 +211,7 @@ Page {
                 enabled: page.canExport
                 iconName: "picture_as_pdf"
                 iconColor: "#D32F2F"
-                Accessible.name: "PDF"
+                Accessible.name: qsTr("export_pdf")
                 onClicked: page.exportPdf()
             }
             IconButton {
@@ -219,7 +219,7 @@ Page {
                 enabled: page.canExport
                 iconName: "grid_on"
                 iconColor: "#2E7D32"
-                Accessible.name: "Excel"
+                Accessible.name: qsTr("export_excel")
                 onClicked: page.exportExcel()
             }
         }

@@ -137,7 +137,7 @@ Page {
                 objectName: "pdfButton"
                 iconName: "picture_as_pdf"
                 iconColor: "#D32F2F"
-                Accessible.name: "pdf"
+                Accessible.name: qsTr("export_pdf")
                 // Waits while an export runs: a second press does nothing.
                 enabled: !(page.settingController && page.settingController.exporting === true)
                 onClicked: page.exportPdf()
@@ -146,7 +146,7 @@ Page {
                 objectName: "excelButton"
                 iconName: "grid_on"
                 iconColor: "#2E7D32"
-                Accessible.name: "excel"
+                Accessible.name: qsTr("export_excel")
                 enabled: !(page.settingController && page.settingController.exporting === true)
                 onClicked: page.exportExcel()
             }

@@ -29,7 +29,7 @@ Item {
             objectName: "previousMonth"
             visible: !grid.showYears
             enabled: grid.month && grid.month.canGoPrevious
-            Accessible.name: "previous month"
+            Accessible.name: qsTr("previous_month")
             contentItem: Icon {
                 name: Language.rtl ? "chevron_right" : "chevron_left"
                 color: parent.enabled ? grid.theme.text : grid.theme.divider
@@ -79,7 +79,7 @@ Item {
             objectName: "nextMonth"
             visible: !grid.showYears
             enabled: grid.month && grid.month.canGoNext
-            Accessible.name: "next month"
+            Accessible.name: qsTr("next_month")
             contentItem: Icon {
                 name: Language.rtl ? "chevron_left" : "chevron_right"
                 color: parent.enabled ? grid.theme.text : grid.theme.divider
